@@ -1,0 +1,61 @@
+#include "engine/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+template <class V, class H>
+static int Insert(V& list, H handler, int order, int id) {
+    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const auto& e) { return o < e.order; });
+    list.insert(at, {id, order, std::move(handler)});
+    return id;
+}
+
+int Input::AddPointerHandler(PointerHandler handler, int order) {
+    return Insert(pointerHandlers_, std::move(handler), order, nextId_++);
+}
+
+int Input::AddKeyHandler(KeyHandler handler, int order) {
+    return Insert(keyHandlers_, std::move(handler), order, nextId_++);
+}
+
+void Input::RemoveHandler(int id) {
+    std::erase_if(pointerHandlers_, [id](const auto& e) { return e.id == id; });
+    std::erase_if(keyHandlers_, [id](const auto& e) { return e.id == id; });
+}
+
+void Input::Dispatch() {
+    pressedThisFrame_ = releasedThisFrame_ = false;
+    keysDown_.clear();
+    auto pointers = std::move(pointerQueue_);
+    pointerQueue_.clear();
+    for (auto& e : pointers) {
+        mouse_ = e.position;
+        if (e.type == PointerEvent::Type::Down) pressed_ = pressedThisFrame_ = true;
+        if (e.type == PointerEvent::Type::Up) {
+            pressed_ = false;
+            releasedThisFrame_ = true;
+        }
+        auto handlers = pointerHandlers_;  // a handler may add or remove handlers
+        overUI_ = false;
+        for (auto& h : handlers) {
+            if (h.fn(e)) overUI_ = true;
+            if (overUI_) break;
+        }
+    }
+    auto keys = std::move(keyQueue_);
+    keyQueue_.clear();
+    for (auto& k : keys) {
+        if (k.down) {
+            keysHeld_.insert(k.key);
+            keysDown_.insert(k.key);
+        } else {
+            keysHeld_.erase(k.key);
+        }
+        auto handlers = keyHandlers_;
+        for (auto& h : handlers)
+            if (h.fn(k)) break;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// Pointer and key input. Front ends queue events; at the start of each frame they are handed to
+// the handlers in order (the UI toolkit first, then scene pointer handlers) until one takes it.
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct PointerEvent {
+    enum class Type { Down, Up, Move };
+    Type type = Type::Down;
+    glm::vec2 position{0.0f};  // screen pixels, origin at the top left
+    int pointerId = 0;         // mouse buttons and fingers alike
+};
+
+struct KeyEvent {
+    std::string key;  // "0".."9", "Backspace", "Return", "Escape", "Left", "A".. "Z", "Space"
+    bool down = true;
+};
+
+class Input {
+public:
+    using PointerHandler = std::function<bool(const PointerEvent&)>;  // true: taken
+    using KeyHandler = std::function<bool(const KeyEvent&)>;
+
+    void Push(const PointerEvent& event) { pointerQueue_.push_back(event); }
+    void Push(const KeyEvent& event) { keyQueue_.push_back(event); }
+
+    // Lower order runs first.
+    int AddPointerHandler(PointerHandler handler, int order);
+    int AddKeyHandler(KeyHandler handler, int order);
+    void RemoveHandler(int id);
+
+    // State of this frame.
+    glm::vec2 mousePosition() const { return mouse_; }
+    bool GetMouseButton() const { return pressed_; }
+    bool GetMouseButtonDown() const { return pressedThisFrame_; }
+    bool GetMouseButtonUp() const { return releasedThisFrame_; }
+    bool GetKey(const std::string& key) const { return keysHeld_.count(key) > 0; }
+    bool GetKeyDown(const std::string& key) const { return keysDown_.count(key) > 0; }
+    // Whether the pointer event now being handed out was taken by an earlier handler.
+    bool pointerOverUI() const { return overUI_; }
+
+    // Called by the frame loop.
+    void Dispatch();
+
+private:
+    template <class H>
+    struct Entry {
+        int id;
+        int order;
+        H fn;
+    };
+    std::vector<PointerEvent> pointerQueue_;
+    std::vector<KeyEvent> keyQueue_;
+    std::vector<Entry<PointerHandler>> pointerHandlers_;
+    std::vector<Entry<KeyHandler>> keyHandlers_;
+    int nextId_ = 1;
+    glm::vec2 mouse_{0.0f};
+    bool pressed_ = false;
+    bool pressedThisFrame_ = false;
+    bool releasedThisFrame_ = false;
+    bool overUI_ = false;
+    std::set<std::string> keysHeld_;
+    std::set<std::string> keysDown_;
+};
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#include "engine/log.h"
+
+#include <execinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::map<int, Log::Hook> hooks;
+    int nextId = 1;
+    bool echo = true;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::string StackText() {
+    void* frames[32];
+    int n = backtrace(frames, 32);
+    char** symbols = backtrace_symbols(frames, n);
+    std::string text;
+    for (int i = 2; symbols && i < n; ++i) {
+        text += symbols[i];
+        text += '\n';
+    }
+    free(symbols);
+    return text;
+}
+
+}  // namespace
+
+const char* LogTypeName(LogType type) {
+    switch (type) {
+        case LogType::Info: return "info";
+        case LogType::Warning: return "warning";
+        case LogType::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::Info(std::string_view text) { Write(LogType::Info, text); }
+void Log::Warning(std::string_view text) { Write(LogType::Warning, text); }
+void Log::Error(std::string_view text) { Write(LogType::Error, text); }
+
+void Log::Write(LogType type, std::string_view text) {
+    auto& s = State();
+    std::string line(text);
+    std::lock_guard lock(s.mutex);
+    if (s.echo) {
+        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), line.c_str());
+    }
+    if (s.hooks.empty()) return;
+    std::string stack = type == LogType::Info ? std::string() : StackText();
+    for (auto& [id, hook] : s.hooks) hook(line, stack, type);
+}
+
+int Log::AddHook(Hook hook) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextId++;
+    s.hooks.emplace(id, std::move(hook));
+    return id;
+}
+
+void Log::RemoveHook(int id) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.hooks.erase(id);
+}
+
+void Log::SetEcho(bool echo) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.echo = echo;
+}
+
+LogCapture::LogCapture() {
+    hook_ = Log::AddHook([this](const std::string& text, const std::string&, LogType type) {
+        std::lock_guard lock(mutex_);
+        lines_.push_back({type, text});
+    });
+}
+
+LogCapture::~LogCapture() { Log::RemoveHook(hook_); }
+
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> LogCapture::Texts() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> texts;
+    texts.reserve(lines_.size());
+    for (auto& l : lines_) texts.push_back(l.text);
+    return texts;
+}
+
+bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+
+bool LogCapture::ContainsPrefix(std::string_view prefix) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return std::string_view(l.text).starts_with(prefix); });
+}
+
+int LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; }));
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
+}  // namespace engine

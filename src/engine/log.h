@@ -1,0 +1,58 @@
+#pragma once
+// The engine log: info, warning and error lines in UTF-8 on standard error, plus hooks that
+// see every message from every thread.
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogType { Info, Warning, Error };
+
+const char* LogTypeName(LogType type);
+
+class Log {
+public:
+    using Hook = std::function<void(const std::string& text, const std::string& stack, LogType type)>;
+
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogType type, std::string_view text);
+
+    // Hooks run on the thread that logged, under the log's lock; keep them short.
+    static int AddHook(Hook hook);
+    static void RemoveHook(int id);
+
+    // Standard error output can be silenced (tests keep their output readable).
+    static void SetEcho(bool echo);
+};
+
+// Collects every line logged while it lives; for tests and the control channel.
+class LogCapture {
+public:
+    struct Line {
+        LogType type;
+        std::string text;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> Lines() const;
+    bool Contains(std::string_view text) const;          // some line equals text
+    bool ContainsPrefix(std::string_view prefix) const;  // some line starts with prefix
+    int Count(std::string_view text) const;               // lines equal to text
+    std::vector<std::string> Texts() const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Line> lines_;
+    int hook_;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/scene.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/template.h"
+#include "engine/world.h"
+
+namespace engine {
+namespace {
+constexpr int kLoadFrames = 3;  // frames a load takes to reach 0.9
+}
+
+SceneManager::SceneManager(World& world) : world_(world) {}
+
+void SceneManager::Register(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+
+bool SceneManager::Exists(const std::string& name) const {
+    return builders_.count(name) > 0 || Resources::Exists("Scenes/" + name);
+}
+
+bool SceneManager::Build(const std::string& name) {
+    if (auto it = builders_.find(name); it != builders_.end()) {
+        it->second();
+        return true;
+    }
+    auto text = Resources::LoadText("Scenes/" + name);
+    if (!text) {
+        Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
+        return false;
+    }
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) {
+        Log::Error("scene file Scenes/" + name + " does not parse");
+        return false;
+    }
+    Template::BuildRoots(doc["objects"], "Scenes/" + name, world_.activeScene());
+    return true;
+}
+
+bool SceneManager::Activate(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
+        return false;
+    }
+    int old = world_.activeScene();
+    world_.SetActiveScene(world_.NewSceneHandle());
+    world_.DestroyScene(old);
+    active_ = name;
+    return Build(name);
+}
+
+bool SceneManager::LoadScene(const std::string& name) { return Activate(name); }
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    loading_.push_back(op);
+    return op;
+}
+
+void SceneManager::Step() {
+    // One load at a time, in request order, as the engine's loader does.
+    if (loading_.empty()) return;
+    auto op = loading_.front();
+    if (op->framesLoading_ < kLoadFrames) {
+        ++op->framesLoading_;
+        op->progress_ = 0.9f * static_cast<float>(op->framesLoading_) / kLoadFrames;
+        return;
+    }
+    if (!op->allowSceneActivation) return;
+    loading_.erase(loading_.begin());
+    Activate(op->scene_);
+    op->progress_ = 1.0f;
+    op->done_ = true;
+    if (op->completed) op->completed();
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Scenes by name: built by code or from "Scenes/<name>" in the resources; loaded at once or
+// over several frames with progress and an activation gate.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class World;
+class GameObject;
+
+class AsyncOperation {
+public:
+    float progress() const { return progress_; }  // 0 to 0.9 while loading, 1 when done
+    bool isDone() const { return done_; }
+    bool allowSceneActivation = true;
+    // Called once, when the scene has activated.
+    std::function<void()> completed;
+
+private:
+    friend class SceneManager;
+    std::string scene_;
+    float progress_ = 0.0f;
+    bool done_ = false;
+    int framesLoading_ = 0;
+};
+
+class SceneManager {
+public:
+    using Builder = std::function<void()>;  // creates the scene's objects in the active scene
+
+    explicit SceneManager(World& world);
+
+    // A scene made by code wins over a scene file of the same name.
+    void Register(const std::string& name, Builder builder);
+    bool Exists(const std::string& name) const;
+
+    // Replaces the loaded scene at once; false (and a log line) when the scene is unknown or bad.
+    bool LoadScene(const std::string& name);
+    // Loads over a few frames; empty when the scene is unknown.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+
+    const std::string& activeSceneName() const { return active_; }
+    // Called by the frame loop.
+    void Step();
+
+private:
+    bool Activate(const std::string& name);
+    bool Build(const std::string& name);
+
+    World& world_;
+    std::map<std::string, Builder> builders_;
+    std::vector<std::shared_ptr<AsyncOperation>> loading_;
+    std::string active_;
+};
+
+}  // namespace engine
