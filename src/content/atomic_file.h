@@ -1,0 +1,39 @@
+#pragma once
+// Replacing a file so that readers, and a process killed at any moment, see either the old
+// file or the whole new one: the bytes go to a file beside the target, are flushed to disk,
+// and are renamed over the target.
+#include <cstddef>
+#include <string>
+
+namespace content {
+
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();  // an uncommitted file beside the target is removed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Starts the file beside target; false with error() set when it cannot be made.
+    bool Open(const std::string& target);
+    bool Write(const void* data, std::size_t size);
+    // Flushes and renames over the target; false (target untouched) on any failure.
+    bool Commit();
+
+    const std::string& error() const { return error_; }
+    static std::string TemporaryNameFor(const std::string& target);
+
+private:
+    bool Fail(const std::string& what);
+    void Discard();
+
+    std::string target_;
+    std::string temp_;
+    std::string error_;
+    int fd_ = -1;
+};
+
+// The whole replacement in one call; false and *error set on failure.
+bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error);
+
+}  // namespace content

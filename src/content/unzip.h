@@ -1,0 +1,20 @@
+#pragma once
+// Unpacking a first-run package into the resource folder, entry by entry, in archive order.
+#include <functional>
+#include <string>
+
+namespace content {
+
+// Called before each entry with the share of entries done so far (0 for the first).
+using UnzipProgress = std::function<void(float fraction)>;
+
+// Unpacks every entry of archive under folder. Entries whose names would leave the folder
+// are skipped with an error line; each file is replaced atomically. A failure stops the
+// unpacking with the error line "[ZipUtility.UnzipFile]: " and the description; entries
+// before it stay unpacked. False on such a failure.
+bool UnzipArchive(const std::string& archive, const std::string& folder, const UnzipProgress& progress);
+
+// The target of an entry: the folder combined with the name as a path.
+std::string CombinePath(const std::string& folder, const std::string& name);
+
+}  // namespace content
