@@ -1,0 +1,53 @@
+#pragma once
+// The root of the current engine::World's UI: logical width 1080, height from the screen's
+// aspect. It takes pointer events before scene handlers (a pointer that hits nothing of the UI
+// is left to them), advances transitions and draws its tree in the draw phase.
+#include <memory>
+
+#include "ui/component.h"
+
+namespace ui {
+
+class UIRoot : public UIComponent {
+public:
+    static constexpr float kDesignWidth = 1080;
+
+    // The root of the current World (made on first use, made again for a new World).
+    static UIRoot& inst();
+    // The root reached from an object, or null when it is not on the root.
+    static UIRoot* Of(const UIObject* object);
+
+    // Screen pixels per logical pixel.
+    float contentScale() const { return contentScale_; }
+    glm::vec2 ScreenToRoot(glm::vec2 screen) const { return screen / contentScale_; }
+    // Resizes to a screen of that many pixels (called on screen changes).
+    void ApplyScreenSize(int screenWidth, int screenHeight);
+
+    // The topmost shown touchable object at a root point, or null.
+    UIObject* HitTestAt(glm::vec2 rootPoint);
+    // Pointer input, as the engine hands it out; true when the UI takes it.
+    bool HandlePointer(int type, glm::vec2 screen, int pointerId);
+
+    // Draws the tree onto a canvas of the screen's size.
+    void DrawTo(engine::Canvas& canvas);
+
+    // The topmost child with that name (pages name their view after the page).
+    UIObject* FindPage(std::string_view name) const;
+
+    // Transitions being played, advanced once per frame.
+    void Track(Transition* transition);
+    void Untrack(Transition* transition);
+    void AdvanceTransitions(float dt);
+
+    const char* typeName() const override { return "root"; }
+    UIRoot();
+    ~UIRoot() override;
+
+private:
+    float contentScale_ = 1;
+    engine::Ref<UIObject> pressedTarget_;
+    int pressedPointer_ = -1;
+    std::vector<Transition*> playing_;
+};
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+// The whole UI toolkit.
+#include "ui/button.h"
+#include "ui/component.h"
+#include "ui/controller.h"
+#include "ui/list.h"
+#include "ui/loader.h"
+#include "ui/object.h"
+#include "ui/package.h"
+#include "ui/progress_bar.h"
+#include "ui/root.h"
+#include "ui/shapes.h"
+#include "ui/text_field.h"
+#include "ui/timers.h"
+#include "ui/transition.h"
