@@ -1,0 +1,46 @@
+#include "content/digest.h"
+
+#include <openssl/evp.h>
+
+#include <cctype>
+
+#include "engine/log.h"
+
+namespace content {
+
+namespace {
+
+const EVP_MD* Algorithm(DigestKind kind) { return kind == DigestKind::MD5 ? EVP_md5() : EVP_sha256(); }
+
+std::string Hex(const unsigned char* digest, unsigned int length) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string HexDigest(DigestKind kind, const void* data, std::size_t size) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(data, size, digest, &length, Algorithm(kind), nullptr)) {
+        engine::Log::Error("digest failed");
+        return "";
+    }
+    return Hex(digest, length);
+}
+
+bool SameHexDigest(std::string_view a, std::string_view b) {
+    if (a.size() != b.size() || a.empty()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace content
