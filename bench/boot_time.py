@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: time from process start to the main menu's "MainMenu Show" log line,
+headless, side by side with a process that only initialises SDL (the floor); and the peak
+resident memory of a full headless run.
+
+    bench/boot_time.py [BUILD_DIR] [RUNS]
+"""
+import os
+import resource
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+game = os.path.join(build, "src/app/quizbolt")
+floor = os.path.join(build, "bench/sdl_floor")
+env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+
+
+def time_to_menu():
+    with tempfile.TemporaryDirectory() as data:
+        start = time.monotonic()
+        p = subprocess.Popen([game, "--headless", "--data-dir", data, "--ads", "complete", "--frames", "600"],
+                             stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
+        seen = None
+        for line in p.stderr:
+            if "MainMenu Show" in line:
+                seen = time.monotonic() - start
+                p.kill()
+                break
+        p.wait()
+        if seen is None:
+            sys.exit("quizbolt never showed the main menu")
+        return seen
+
+
+def time_floor():
+    start = time.monotonic()
+    subprocess.run([floor], check=True, env=env)
+    return time.monotonic() - start
+
+
+def peak_rss_full_run():
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([game, "--headless", "--data-dir", data, "--ads", "complete", "--frames", "600"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+    return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0
+
+
+menu = [time_to_menu() for _ in range(runs)]
+base = [time_floor() for _ in range(runs)]
+rss = peak_rss_full_run()
+print(f"start to \"MainMenu Show\": median {statistics.median(menu) * 1000:.1f} ms over {runs} runs")
+print(f"SDL-only floor:           median {statistics.median(base) * 1000:.1f} ms over {runs} runs")
+print(f"ratio: {statistics.median(menu) / statistics.median(base):.1f}x the floor")
+print(f"peak resident memory of a 600-frame headless run: {rss:.1f} MiB")
