@@ -1,13 +1,23 @@
 #pragma once
 // Web requests over libcurl's multi interface, polled once per frame on the main thread.
-// http, https, file:// URLs and bare absolute paths (read from disk).
 //
 //   auto req = WebRequest::Get(url);
 //   co_await req->Send();
 //   if (req->result() == WebResult::Success) use(req->text());
+//
+// URLs: http and https go to the network (redirects are followed within http and https only).
+// "file://" URLs and bare absolute paths are read from disk by the first poll after Send; the
+// path is taken literally (no percent-decoding), extra leading slashes ("file:////data/x") and
+// the host "localhost" are accepted. A missing or unreadable file is a connection error.
+//
+// Completion is seen by PollAll at the start of a frame; a routine awaiting Send resumes in
+// that frame's routine step, never inside Send itself. Answers with an HTTP status of 400 or
+// more are protocol errors ("HTTP 404 Not Found"); their body stays readable.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/routine.h"
@@ -20,20 +30,28 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError };
 
 struct WebSettings {
     long connectTimeoutSeconds = 10;
-    long stallSeconds = 30;                        // no byte for this long: connection error
-    std::size_t maxResponseBytes = 512u << 20;     // larger answers fail as connection errors
+    long stallSeconds = 30;                     // no byte for this long: connection error
+    std::size_t maxResponseBytes = 512u << 20;  // larger answers fail as connection errors
+    std::string caFile;                         // extra trusted certificates (PEM); empty: the system's
 };
+
+// Form fields in the order they are sent.
+using WebForm = std::vector<std::pair<std::string, std::string>>;
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     static std::shared_ptr<WebRequest> Get(const std::string& url);
-    // The answer is read as a resource bundle when done.
+    // The answer is read as a resource bundle when it arrives (see assetBundle()).
     static std::shared_ptr<WebRequest> GetAssetBundle(const std::string& url);
-    static std::shared_ptr<WebRequest> PostForm(const std::string& url, const std::map<std::string, std::string>& form);
+    // URL-encoded ("application/x-www-form-urlencoded").
+    static std::shared_ptr<WebRequest> PostForm(const std::string& url, const WebForm& form);
     static std::shared_ptr<WebRequest> PostRaw(const std::string& url, std::string body,
                                                const std::string& contentType);
     ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
 
+    // Before Send; a later value for the same name replaces the earlier one.
     void SetHeader(const std::string& name, const std::string& value);
     // Starts the request (once) and returns the wait a routine awaits.
     Wait Send();
@@ -45,25 +63,37 @@ public:
     const std::string& error() const { return error_; }
     const std::string& text() const { return body_; }
     std::vector<unsigned char> bytes() const { return {body_.begin(), body_.end()}; }
+    // 0 to 1; 0 while the size of the answer is unknown, 1 when done.
     float downloadProgress() const;
     std::size_t downloadedBytes() const { return body_.size(); }
-    // For GetAssetBundle: the bundle, empty when the answer is not one.
+    // The answer as a bundle after a success; empty (and an error line, once) when it is not one.
     std::shared_ptr<AssetBundle> assetBundle();
+    // Ends a running request as a connection error "aborted".
     void Abort();
+    // Runs once on the main thread when the request completes (inside PollAll, or at once
+    // when it already has).
+    void OnComplete(std::function<void(WebRequest&)> callback);
 
-    // Called by the front end's frame hook; runs transfers and completes finished ones.
+    // Called once per frame by the World; runs transfers without waiting and completes
+    // finished ones.
     static void PollAll();
     static WebSettings& settings();
+    // Requests sent and not yet done.
     static std::size_t activeCount();
 
 private:
-    friend struct WebTransfer;
+    struct Transfer;
+    friend struct WebPoller;
     WebRequest() = default;
+    static std::shared_ptr<WebRequest> Make(const std::string& url, std::string method);
     void Start();
+    void ReadFile(const std::string& path);
+    void Finish(int curlCode);
+    void Detach();  // lets go of the curl handle
     void Complete(WebResult result, long code, std::string error);
 
     std::string url_;
-    std::string method_ = "GET";
+    std::string method_;
     std::string requestBody_;
     std::map<std::string, std::string> headers_;
     bool wantsBundle_ = false;
@@ -72,10 +102,58 @@ private:
     long code_ = 0;
     std::string error_;
     std::string body_;
-    double expected_ = 0;
     std::shared_ptr<AssetBundle> bundle_;
     bool bundleRead_ = false;
-    void* easy_ = nullptr;
+    std::function<void(WebRequest&)> onComplete_;
+    std::unique_ptr<Transfer> transfer_;  // the curl handle while on the network
+};
+
+// The older downloader: starts when constructed; awaited with `co_await www`.
+//   WWW www(url);
+//   co_await www;
+//   if (www.error().empty()) use(www.text());
+class WWW {
+public:
+    explicit WWW(const std::string& url);
+    WWW(const std::string& url, const WebForm& form);
+    WWW(const std::string& url, std::string body, const std::map<std::string, std::string>& headers);
+    // A bundle through the versioned cache in the persistent folder: a cached copy of this URL
+    // with this version is read from disk, anything else is downloaded and, when it is a
+    // bundle, replaces the cached copy.
+    static std::unique_ptr<WWW> LoadFromCacheOrDownload(const std::string& url, int version);
+    ~WWW();
+    WWW(const WWW&) = delete;
+    WWW& operator=(const WWW&) = delete;
+
+    const std::string& url() const { return url_; }
+    bool isDone() const;
+    // Empty until done, and after a success; the request's error text otherwise.
+    const std::string& error() const;
+    const std::string& text() const;
+    std::vector<unsigned char> bytes() const;
+    std::size_t bytesDownloaded() const;
+    float progress() const;
+    std::shared_ptr<AssetBundle> assetBundle();
+    // Aborts a running download; the results read as empty afterwards.
+    void Dispose();
+
+    operator Wait() const;
+
+private:
+    WWW(std::string url, std::shared_ptr<WebRequest> request);
+    std::string url_;
+    std::shared_ptr<WebRequest> request_;  // empty after Dispose
+};
+
+// The versioned bundle cache: "<persistent folder>/BundleCache", one file per URL.
+class Caching {
+public:
+    // True once the persistent folder is known.
+    static bool ready();
+    static std::string folder();
+    static bool IsVersionCached(const std::string& url, int version);
+    // Removes every cached bundle; false when something could not be removed.
+    static bool ClearCache();
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/routine_state.h"
 #include "engine/scene.h"
+#include "engine/web.h"
 
 namespace engine {
 namespace {
@@ -85,6 +86,7 @@ void World::Frame(double realDelta) {
     t.realtime += realDelta;
     t.time += t.deltaTime;
 
+    WebRequest::PollAll();
     input_->Dispatch();
     RunHooks(FramePhase::Input);
     RunStarts();

@@ -1,0 +1,166 @@
+#include "engine/bundle.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string WithoutExtension(const std::string& path) {
+    auto slash = path.rfind('/');
+    auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return path;
+    return path.substr(0, dot);
+}
+
+std::string FileName(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("bundle file " + path + " cannot be read");
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadFromMemory(std::move(bytes), path);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned char> bytes, std::string name) {
+    std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+    bundle->name_ = std::move(name);
+    bundle->bytes_ = std::move(bytes);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);
+    if (source) {
+        bundle->archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!bundle->archive_) zip_source_free(source);
+    }
+    if (!bundle->archive_) {
+        Log::Error("bundle " + bundle->name_ + " is not a zip archive (" + zip_error_strerror(&error) + ")");
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_error_fini(&error);
+
+    zip_int64_t count = zip_get_num_entries(bundle->archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entry = zip_get_name(bundle->archive_, static_cast<zip_uint64_t>(i), 0);
+        if (!entry || !*entry || entry[std::char_traits<char>::length(entry) - 1] == '/') continue;
+        std::string path = entry;
+        std::size_t at = bundle->files_.size();
+        bundle->files_.push_back({path, static_cast<unsigned long long>(i)});
+        std::string file = FileName(path);
+        for (const std::string& key : {path, WithoutExtension(path), file, WithoutExtension(file)})
+            bundle->keys_.emplace(Lower(key), at);  // the first entry keeps a shared key
+    }
+    return bundle;
+}
+
+AssetBundle::~AssetBundle() { Unload(); }
+
+void AssetBundle::Unload(bool) {
+    if (archive_) zip_discard(archive_);
+    archive_ = nullptr;
+    released_ = true;
+    files_.clear();
+    keys_.clear();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+    std::vector<std::string> names;
+    for (const Entry& e : files_) names.push_back(WithoutExtension(FileName(e.path)));
+    return names;
+}
+
+std::vector<std::string> AssetBundle::GetAllScenePaths() const {
+    std::vector<std::string> paths;
+    for (const Entry& e : files_) {
+        std::string lower = Lower(e.path);
+        if (lower.starts_with("scenes/") || lower.ends_with(".scene.json")) paths.push_back(e.path);
+    }
+    return paths;
+}
+
+std::string AssetBundle::mainAsset() const {
+    return files_.empty() ? std::string() : WithoutExtension(FileName(files_.front().path));
+}
+
+const AssetBundle::Entry* AssetBundle::Find(const std::string& asset) const {
+    auto it = keys_.find(Lower(asset));
+    return it == keys_.end() ? nullptr : &files_[it->second];
+}
+
+bool AssetBundle::Contains(const std::string& asset) const { return Find(asset) != nullptr; }
+
+std::optional<std::string> AssetBundle::Read(const std::string& asset) const {
+    if (released_) return std::nullopt;
+    const Entry* entry = Find(asset);
+    if (!entry) {
+        Log::Warning("bundle " + name_ + " has no asset \"" + asset + "\"");
+        return std::nullopt;
+    }
+    zip_stat_t st;
+    zip_file_t* file = nullptr;
+    if (zip_stat_index(archive_, entry->index, 0, &st) == 0) file = zip_fopen_index(archive_, entry->index, 0);
+    std::string data;
+    bool ok = file != nullptr;
+    if (ok && (st.valid & ZIP_STAT_SIZE)) data.reserve(st.size);
+    char buffer[16384];
+    zip_int64_t n = 0;
+    while (ok && (n = zip_fread(file, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0) ok = false;
+    if (!ok) {
+        Log::Error("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" +
+                   (file ? zip_file_strerror(file) : zip_strerror(archive_)) + ")");
+    }
+    if (file) zip_fclose(file);
+    if (!ok) return std::nullopt;
+    return data;
+}
+
+std::optional<std::string> AssetBundle::LoadText(const std::string& asset) const { return Read(asset); }
+
+std::optional<std::vector<unsigned char>> AssetBundle::LoadBytes(const std::string& asset) const {
+    auto data = Read(asset);
+    if (!data) return std::nullopt;
+    return std::vector<unsigned char>(data->begin(), data->end());
+}
+
+std::shared_ptr<Template> AssetBundle::LoadTemplate(const std::string& asset) const {
+    auto text = Read(asset);
+    return text ? Template::Parse(*text, name_ + ":" + asset) : nullptr;
+}
+
+std::shared_ptr<AudioClip> AssetBundle::LoadAudioClip(const std::string& asset) const {
+    auto bytes = LoadBytes(asset);
+    return bytes ? AudioClip::FromBytes(std::move(*bytes), WithoutExtension(FileName(Find(asset)->path))) : nullptr;
+}
+
+std::shared_ptr<Texture> AssetBundle::LoadTexture(const std::string& asset) const {
+    auto bytes = LoadBytes(asset);
+    return bytes ? Texture::FromBytes(std::move(*bytes), FileName(Find(asset)->path)) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <set>
+
+#include "engine/bundle.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kManifestAsset = "AssetBundleManifest";
+
+std::shared_ptr<AssetBundleManifest> Reject(const std::string& origin, const std::string& reason) {
+    Log::Error("bundle manifest " + origin + " cannot be read: " + reason);
+    return nullptr;
+}
+
+}  // namespace
+
+bool AssetBundleManifest::IsHash(const std::string& text) {
+    return text.size() == 32 &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromBundle(const AssetBundle& bundle) {
+    if (!bundle.Contains(kManifestAsset)) {
+        Log::Error("bundle " + bundle.name() + " holds no asset \"" + kManifestAsset + "\"");
+        return nullptr;
+    }
+    auto text = bundle.LoadText(kManifestAsset);
+    return text ? Parse(*text, bundle.name()) : nullptr;
+}
+
+std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::string& json, const std::string& origin) {
+    nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+    if (root.is_discarded()) return Reject(origin, "not JSON");
+    if (!root.is_object() || !root.contains("bundles") || !root["bundles"].is_object())
+        return Reject(origin, "no \"bundles\" object");
+    auto manifest = std::make_shared<AssetBundleManifest>();
+    for (auto& [name, entry] : root["bundles"].items()) {
+        if (!entry.is_object() || !entry.contains("hash") || !entry["hash"].is_string() ||
+            !IsHash(entry["hash"].get<std::string>()))
+            return Reject(origin, "bundle \"" + name + "\" has no hash of 32 hexadecimal digits");
+        Entry e{entry["hash"].get<std::string>(), {}};
+        if (entry.contains("dependencies")) {
+            const auto& deps = entry["dependencies"];
+            if (!deps.is_array() || !std::all_of(deps.begin(), deps.end(), [](auto& d) { return d.is_string(); }))
+                return Reject(origin, "bundle \"" + name + "\" has dependencies that are not a list of names");
+            for (auto& d : deps) e.dependencies.push_back(d.get<std::string>());
+        }
+        manifest->bundles_.emplace(name, std::move(e));
+    }
+    return manifest;
+}
+
+std::vector<std::string> AssetBundleManifest::GetAllAssetBundles() const {
+    std::vector<std::string> names;
+    names.reserve(bundles_.size());
+    for (auto& [name, e] : bundles_) names.push_back(name);
+    return names;
+}
+
+std::string AssetBundleManifest::GetAssetBundleHash(const std::string& bundle) const {
+    auto it = bundles_.find(bundle);
+    return it == bundles_.end() ? std::string() : it->second.hash;
+}
+
+std::vector<std::string> AssetBundleManifest::GetDirectDependencies(const std::string& bundle) const {
+    auto it = bundles_.find(bundle);
+    return it == bundles_.end() ? std::vector<std::string>() : it->second.dependencies;
+}
+
+std::vector<std::string> AssetBundleManifest::GetAllDependencies(const std::string& bundle) const {
+    // Breadth first: direct dependencies before theirs.
+    std::vector<std::string> order;
+    std::set<std::string> seen{bundle};
+    std::deque<std::string> queue{bundle};
+    while (!queue.empty()) {
+        auto it = bundles_.find(queue.front());
+        queue.pop_front();
+        if (it == bundles_.end()) continue;
+        for (const std::string& dep : it->second.dependencies) {
+            if (!seen.insert(dep).second) continue;
+            order.push_back(dep);
+            queue.push_back(dep);
+        }
+    }
+    return order;
+}
+
+bool AssetBundleManifest::Add(const std::string& bundle, const std::string& hash,
+                              std::vector<std::string> dependencies) {
+    if (!IsHash(hash)) {
+        Log::Error("bundle manifest: hash \"" + hash + "\" of " + bundle + " is not 32 hexadecimal digits");
+        return false;
+    }
+    bundles_[bundle] = Entry{hash, std::move(dependencies)};
+    return true;
+}
+
+std::string AssetBundleManifest::ToJson() const {
+    nlohmann::json bundles = nlohmann::json::object();
+    for (auto& [name, e] : bundles_) bundles[name] = {{"hash", e.hash}, {"dependencies", e.dependencies}};
+    return nlohmann::json{{"bundles", bundles}}.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace engine

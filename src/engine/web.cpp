@@ -1,0 +1,358 @@
+#include "engine/web.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/bundle.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+struct WebRequest::Transfer {
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+    std::string reason;  // of the last status line
+    bool tooLarge = false;
+};
+
+// Every started request that is not done yet; main thread only.
+struct WebPoller {
+    CURLM* multi = nullptr;
+    std::vector<WebRequest*> network;  // on curl; a request takes itself out when it completes or dies
+    std::vector<std::pair<std::weak_ptr<WebRequest>, std::string>> files;  // read by the next poll
+    WebSettings settings;
+
+    static WebPoller& Get() {
+        static WebPoller* poller = new WebPoller();  // never destroyed: requests may outlive statics
+        return *poller;
+    }
+    CURLM* Multi() {
+        if (!multi) {
+            curl_global_init(CURL_GLOBAL_DEFAULT);
+            multi = curl_multi_init();
+        }
+        return multi;
+    }
+};
+
+namespace {
+
+std::string LowerPrefix(const std::string& s, std::size_t n) {
+    std::string p = s.substr(0, n);
+    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
+    return p;
+}
+
+// The file a URL names, or nothing when it is not a file URL or bare path. Sets error when it
+// is a file URL that cannot name a local file.
+std::optional<std::string> LocalPath(const std::string& url, std::string& error) {
+    std::string rest;
+    if (url.starts_with("/")) rest = url;
+    else if (LowerPrefix(url, 7) == "file://") rest = url.substr(7);
+    else return std::nullopt;
+    if (LowerPrefix(rest, 10) == "localhost/") rest = rest.substr(9);
+    if (!rest.starts_with("/")) {
+        error = "file URL with a host cannot be read: " + url;
+        return std::string();
+    }
+    auto first = rest.find_first_not_of('/');
+    return first == std::string::npos ? std::string("/") : rest.substr(first - 1);
+}
+
+bool IsNetworkUrl(const std::string& url) {
+    return LowerPrefix(url, 7) == "http://" || LowerPrefix(url, 8) == "https://";
+}
+
+std::string FormEncode(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string TooLarge() {
+    return "response larger than " + std::to_string(WebRequest::settings().maxResponseBytes) + " bytes";
+}
+
+std::string BundleName(const std::string& url) {
+    auto slash = url.find_last_of('/');
+    return slash == std::string::npos ? url : url.substr(slash + 1);
+}
+
+}  // namespace
+
+WebSettings& WebRequest::settings() { return WebPoller::Get().settings; }
+
+std::size_t WebRequest::activeCount() {
+    auto& p = WebPoller::Get();
+    std::size_t files = static_cast<std::size_t>(
+        std::count_if(p.files.begin(), p.files.end(), [](auto& f) { return !f.first.expired(); }));
+    return p.network.size() + files;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Make(const std::string& url, std::string method) {
+    std::shared_ptr<WebRequest> r(new WebRequest());
+    r->url_ = url;
+    r->method_ = std::move(method);
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url) { return Make(url, "GET"); }
+
+std::shared_ptr<WebRequest> WebRequest::GetAssetBundle(const std::string& url) {
+    auto r = Make(url, "GET");
+    r->wantsBundle_ = true;
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, const WebForm& form) {
+    auto r = Make(url, "POST");
+    for (auto& [key, value] : form) {
+        if (!r->requestBody_.empty()) r->requestBody_ += '&';
+        r->requestBody_ += FormEncode(key) + "=" + FormEncode(value);
+    }
+    r->headers_["Content-Type"] = "application/x-www-form-urlencoded";
+    return r;
+}
+
+std::shared_ptr<WebRequest> WebRequest::PostRaw(const std::string& url, std::string body,
+                                                const std::string& contentType) {
+    auto r = Make(url, "POST");
+    r->requestBody_ = std::move(body);
+    if (!contentType.empty()) r->headers_["Content-Type"] = contentType;
+    return r;
+}
+
+WebRequest::~WebRequest() { Detach(); }
+
+void WebRequest::SetHeader(const std::string& name, const std::string& value) {
+    if (started_) {
+        Log::Warning("header " + name + " set after the request to " + url_ + " was sent; ignored");
+        return;
+    }
+    headers_[name] = value;
+}
+
+Wait WebRequest::Send() {
+    if (!started_) {
+        started_ = true;
+        Start();
+    }
+    std::weak_ptr<WebRequest> self = weak_from_this();
+    return Wait::Until([self] {
+        auto r = self.lock();
+        return !r || r->isDone();
+    });
+}
+
+void WebRequest::Start() {
+    auto& p = WebPoller::Get();
+    std::string error;
+    if (auto path = LocalPath(url_, error)) {
+        if (!error.empty()) Complete(WebResult::ConnectionError, 0, error);
+        else if (method_ != "GET") Complete(WebResult::ConnectionError, 0, "only GET can read a file: " + url_);
+        else p.files.emplace_back(weak_from_this(), *path);
+        return;
+    }
+    if (!IsNetworkUrl(url_)) {
+        Complete(WebResult::ConnectionError, 0, "unsupported URL: " + url_);
+        return;
+    }
+    const WebSettings& s = p.settings;
+    transfer_ = std::make_unique<Transfer>();
+    CURL* easy = transfer_->easy = curl_easy_init();
+    if (!easy) {
+        Complete(WebResult::ConnectionError, 0, "no memory for a web request");
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer_->errorText);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, s.connectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, s.stallSeconds);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxResponseBytes));
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quizbolt/" QUIZBOLT_VERSION);
+    if (!s.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, s.caFile.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        auto* r = static_cast<WebRequest*>(user);
+        size_t n = size * count;
+        if (r->body_.size() + n > WebRequest::settings().maxResponseBytes) {
+            r->transfer_->tooLarge = true;
+            return 0;  // ends the transfer
+        }
+        r->body_.append(data, n);
+        return n;
+    });
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer_.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
+        std::string line(data, size * count);
+        if (line.starts_with("HTTP/")) {
+            auto* t = static_cast<Transfer*>(user);
+            auto code = line.find(' ');
+            auto reason = code == std::string::npos ? code : line.find(' ', code + 1);
+            t->reason = reason == std::string::npos ? "" : line.substr(reason + 1);
+            while (!t->reason.empty() && std::isspace(static_cast<unsigned char>(t->reason.back())))
+                t->reason.pop_back();
+        }
+        return size * count;
+    });
+    if (method_ == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody_.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(requestBody_.size()));
+    }
+    for (auto& [name, value] : headers_) {
+        std::string line = value.empty() ? name + ";" : name + ": " + value;  // "Name;" sends it empty
+        transfer_->headers = curl_slist_append(transfer_->headers, line.c_str());
+    }
+    // No 100-continue round trip before larger bodies.
+    if (!headers_.count("Expect")) transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
+    CURLMcode added = curl_multi_add_handle(p.Multi(), easy);
+    if (added != CURLM_OK) {
+        Complete(WebResult::ConnectionError, 0, std::string("web request not started: ") + curl_multi_strerror(added));
+        return;
+    }
+    p.network.push_back(this);
+}
+
+void WebRequest::ReadFile(const std::string& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        Complete(WebResult::ConnectionError, 0, "cannot read " + path + ": it is a folder");
+        return;
+    }
+    auto size = fs::file_size(path, ec);
+    if (ec) {
+        Complete(WebResult::ConnectionError, 0, "cannot read " + path + ": " + ec.message());
+        return;
+    }
+    if (size > settings().maxResponseBytes) {
+        Complete(WebResult::ConnectionError, 0, TooLarge());
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    body_.resize(size);
+    if (!in.read(body_.data(), static_cast<std::streamsize>(size))) {
+        body_.clear();
+        Complete(WebResult::ConnectionError, 0, "cannot read " + path);
+        return;
+    }
+    Complete(WebResult::Success, 200, "");
+}
+
+void WebRequest::Finish(int curlCode) {
+    auto rc = static_cast<CURLcode>(curlCode);
+    long code = 0;
+    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &code);
+    if (rc == CURLE_OK && code >= 400) {
+        std::string reason = transfer_->reason;
+        Complete(WebResult::ProtocolError, code, "HTTP " + std::to_string(code) + (reason.empty() ? "" : " " + reason));
+    } else if (rc == CURLE_OK) {
+        Complete(WebResult::Success, code, "");
+    } else if (transfer_->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        body_.clear();
+        Complete(WebResult::ConnectionError, code, TooLarge());
+    } else {
+        std::string detail = transfer_->errorText[0] ? transfer_->errorText : curl_easy_strerror(rc);
+        Complete(WebResult::ConnectionError, code, detail);
+    }
+}
+
+void WebRequest::Detach() {
+    if (!transfer_) return;
+    auto& p = WebPoller::Get();
+    if (transfer_->easy) {
+        if (p.multi) curl_multi_remove_handle(p.multi, transfer_->easy);
+        curl_easy_cleanup(transfer_->easy);
+    }
+    curl_slist_free_all(transfer_->headers);
+    transfer_.reset();
+    std::erase(p.network, this);
+}
+
+void WebRequest::Complete(WebResult result, long code, std::string error) {
+    Detach();
+    if (isDone()) return;
+    result_ = result;
+    code_ = code;
+    error_ = std::move(error);
+    if (wantsBundle_ && result_ == WebResult::Success) assetBundle();
+    if (onComplete_) {
+        auto callback = std::move(onComplete_);
+        callback(*this);
+    }
+}
+
+void WebRequest::Abort() {
+    if (!isDone() && started_) Complete(WebResult::ConnectionError, code_, "aborted");
+}
+
+void WebRequest::OnComplete(std::function<void(WebRequest&)> callback) {
+    if (isDone()) callback(*this);
+    else onComplete_ = std::move(callback);
+}
+
+float WebRequest::downloadProgress() const {
+    if (isDone()) return 1.0f;
+    curl_off_t length = -1;
+    if (transfer_ && transfer_->easy) curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length <= 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(static_cast<double>(body_.size()) / static_cast<double>(length)));
+}
+
+std::shared_ptr<AssetBundle> WebRequest::assetBundle() {
+    if (result_ != WebResult::Success) return nullptr;
+    if (!bundleRead_) {
+        bundleRead_ = true;
+        bundle_ = AssetBundle::LoadFromMemory(bytes(), BundleName(url_));
+    }
+    return bundle_;
+}
+
+void WebRequest::PollAll() {
+    auto& p = WebPoller::Get();
+    auto files = std::move(p.files);
+    p.files.clear();
+    for (auto& [weak, path] : files)
+        if (auto r = weak.lock(); r && !r->isDone()) r->ReadFile(path);
+    if (p.network.empty()) return;
+    int running = 0;
+    curl_multi_perform(p.multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(p.multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURLcode rc = msg->data.result;
+        char* owner = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &owner);
+        // Held while it completes: a completion callback may drop the last outside reference.
+        auto request = reinterpret_cast<WebRequest*>(owner)->shared_from_this();
+        request->Finish(rc);
+    }
+}
+
+}  // namespace engine
