@@ -1,0 +1,64 @@
+#include "game/game_mgr.h"
+
+#include "engine/log.h"
+#include "frame/text_format.h"
+
+namespace game {
+
+void GameMgr::Awake() {
+    m_instance = engine::Ref<GameMgr>(this);
+    Init();
+}
+
+void GameMgr::SetGameRoot(engine::GameObject* _gameroot) {
+    if (!_gameroot) engine::Log::Warning("_gameroot is null");
+    m_gameroot = _gameroot;
+}
+
+void GameMgr::SetPlayersRoot(engine::GameObject* _playersroot) {
+    if (!_playersroot) engine::Log::Warning("_playersroot is null");
+    m_playersroot = _playersroot;
+}
+
+void GameMgr::SetTipsRoot(engine::GameObject* _tipsroot) {
+    if (!_tipsroot) engine::Log::Warning("_playersroot is null");
+    m_tipsroot = _tipsroot;
+}
+
+void GameMgr::AddModuleRoot(const std::string& _name, engine::GameObject* _root) {
+    m_ModuleRootList.emplace(_name, engine::Ref<engine::GameObject>(_root));
+}
+
+engine::GameObject* GameMgr::GetModuleRoot(const std::string& _name) const {
+    auto it = m_ModuleRootList.find(_name);
+    return it == m_ModuleRootList.end() ? nullptr : it->second.get();
+}
+
+void GameMgr::AddToModuleRoot(const std::string& _name, engine::GameObject* _object) {
+    engine::GameObject* root = GetModuleRoot(_name);
+    if (!root) {
+        engine::Log::Warning("_root is null:" + _name);
+        return;
+    }
+    if (!_object) {
+        engine::Log::Warning("_object is null:" + _name);
+        return;
+    }
+    _object->transform()->SetParent(root->transform());
+}
+
+engine::RoutineHandle GameMgr::DelayCallback(float _delay, std::function<void()> callback) {
+    return StartCoroutine(DelayCallbackCoroutine(_delay, std::move(callback)));
+}
+
+engine::Routine GameMgr::DelayCallbackCoroutine(float _delay, std::function<void()> callback) {
+    co_await engine::Wait::Seconds(_delay);
+    if (callback) callback();
+}
+
+void GameMgr::SetIsSucess(bool value) {
+    engine::Log::Info(std::string("IsSucess:") + frame::FormatBool(m_IsSucess));
+    m_IsSucess = value;
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The manager of the game scene: published when the scene creates it, it keeps the scene's
+// roots and named module roots, makes the questions and runs delayed callbacks.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/object.h"
+#include "frame/base_ui.h"
+#include "game/question_data.h"
+
+namespace game {
+
+class GameMgr : public frame::BaseUI {
+public:
+    // Empty until the game scene has created its manager, and again once it is gone.
+    static GameMgr* Instance() { return m_instance.get(); }
+
+    void Awake() override;
+
+    void SetGameRoot(engine::GameObject* _gameroot);
+    void SetPlayersRoot(engine::GameObject* _playersroot);
+    void SetTipsRoot(engine::GameObject* _tipsroot);
+    engine::GameObject* gameroot() const { return m_gameroot.get(); }
+    engine::GameObject* playersroot() const { return m_playersroot.get(); }
+    engine::GameObject* tipsroot() const { return m_tipsroot.get(); }
+    engine::GameObject* skidmarkroot() const { return m_skidmarkroot.get(); }
+
+    // The first root added under a name stays.
+    void AddModuleRoot(const std::string& _name, engine::GameObject* _root);
+    engine::GameObject* GetModuleRoot(const std::string& _name) const;
+    void AddToModuleRoot(const std::string& _name, engine::GameObject* _object);
+
+    // Calls callback once after _delay seconds of game time, on this manager.
+    engine::RoutineHandle DelayCallback(float _delay, std::function<void()> callback);
+    static engine::Routine DelayCallbackCoroutine(float _delay, std::function<void()> callback);
+
+    bool IsSucess() const { return m_IsSucess; }
+    void SetIsSucess(bool value);
+
+    // Questions; gametype 1 is the judgement mode, 2 the keypad mode.
+    QuestionData CreateQuestion(int gametype);
+    int GetQuestionLevel();
+
+protected:
+    engine::Ref<engine::GameObject> m_gameroot;
+    engine::Ref<engine::GameObject> m_playersroot;
+    engine::Ref<engine::GameObject> m_tipsroot;
+    engine::Ref<engine::GameObject> m_skidmarkroot;
+    std::map<std::string, engine::Ref<engine::GameObject>> m_ModuleRootList;
+    engine::RoutineHandle m_EndCoroutine;
+    bool m_IsSucess = false;
+
+private:
+    void Createjiafa(QuestionData& question, int gametype);
+    void Createjianfa(QuestionData& question, int gametype);
+    void CreateChengfa(QuestionData& question, int gametype);
+    void CreateChufa(QuestionData& question, int gametype);
+
+    static inline engine::Ref<GameMgr> m_instance;
+};
+
+}  // namespace game
