@@ -48,6 +48,12 @@ struct DrawContext {
     engine::Canvas& canvas;
     Xform xform;  // local -> screen pixels
     float alpha = 1.0f;
+    // The screen rectangle of a local one.
+    engine::Rect ToScreen(float x, float y, float w, float h) const {
+        glm::vec2 a = xform.Map({x, y}), b = xform.Map({x + w, y + h});
+        return {a.x, a.y, b.x - a.x, b.y - a.y};
+    }
+    float ScaleY(float v) const { return v * xform.scale.y; }
 };
 
 class UIObject : public engine::Object, public std::enable_shared_from_this<UIObject> {

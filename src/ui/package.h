@@ -85,9 +85,11 @@ public:
     std::shared_ptr<UIObject> Create(const std::string& component) const;
     std::shared_ptr<engine::Texture> GetImage(const std::string& image) const;
 
+    // The JSON of a component, or null.
+    const nlohmann::json* ComponentSpec(const std::string& component) const;
+
 private:
-    std::shared_ptr<UIObject> Build(const std::string& component, int depth) const;
-    std::shared_ptr<UIObject> BuildChild(const nlohmann::json& spec, int depth) const;
+    UIPackage() = default;
     std::string name_;
     std::map<std::string, nlohmann::json> components_;
     std::map<std::string, std::string> imageFiles_;

@@ -34,10 +34,10 @@ public:
     // The topmost child with that name (pages name their view after the page).
     UIObject* FindPage(std::string_view name) const;
 
-    // Transitions being played, advanced once per frame.
-    void Track(Transition* transition);
-    void Untrack(Transition* transition);
-    void AdvanceTransitions(float dt);
+    // Transitions being played in the current World, advanced once per frame.
+    static void Track(Transition* transition);
+    static void Untrack(Transition* transition);
+    static void AdvanceTransitions(float dt);
 
     const char* typeName() const override { return "root"; }
     UIRoot();
@@ -47,7 +47,6 @@ private:
     float contentScale_ = 1;
     engine::Ref<UIObject> pressedTarget_;
     int pressedPointer_ = -1;
-    std::vector<Transition*> playing_;
 };
 
 }  // namespace ui

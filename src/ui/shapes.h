@@ -11,10 +11,11 @@ class Image : public UIObject {
 public:
     const std::shared_ptr<engine::Texture>& texture() const { return texture_; }
     void SetTexture(std::shared_ptr<engine::Texture> t) { texture_ = std::move(t); }
-    // Multiplies nothing: images keep their own colours.
     Image* AsImage() override { return this; }
     const char* typeName() const override { return "image"; }
     void Draw(DrawContext& context) override;
+    // Pictures are decoration: taps go to what lies beneath.
+    UIObject* HitTest(glm::vec2) override { return nullptr; }
 
 private:
     std::shared_ptr<engine::Texture> texture_;

@@ -47,7 +47,8 @@ public:
     void Seek(float t);
 
 private:
-    void Apply(float t, bool starting);
+    void Apply(float t);
+    UIObject* Target(const TransitionKey& key) const;
     void Finish(bool setToComplete, bool processCallback);
 
     UIComponent* owner_;

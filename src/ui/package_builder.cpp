@@ -1,0 +1,279 @@
+#include "ui/package_builder.h"
+
+#include <stdexcept>
+
+#include "engine/log.h"
+#include "ui/button.h"
+#include "ui/list.h"
+#include "ui/loader.h"
+#include "ui/progress_bar.h"
+#include "ui/shapes.h"
+#include "ui/text_field.h"
+
+namespace ui {
+namespace {
+
+using nlohmann::json;
+constexpr int kMaxDepth = 16;  // nested references deeper than this are a cycle
+
+struct BuildError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+engine::Color ParseColor(const json& j, engine::Color fallback) {
+    if (!j.is_string()) return fallback;
+    std::string s = j.get<std::string>();
+    if (!s.empty() && s[0] == '#') s = s.substr(1);
+    if (s.size() != 6 && s.size() != 8) throw BuildError("bad colour \"" + j.get<std::string>() + "\"");
+    unsigned long v = 0;
+    try {
+        size_t used = 0;
+        v = std::stoul(s, &used, 16);
+        if (used != s.size()) throw BuildError("bad colour \"" + s + "\"");
+    } catch (const std::logic_error&) {
+        throw BuildError("bad colour \"" + s + "\"");
+    }
+    if (s.size() == 6) return engine::Color::Hex(static_cast<std::uint32_t>(v));
+    return engine::Color::Hex(static_cast<std::uint32_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF));
+}
+
+engine::Color ColorField(const json& spec, const char* key, engine::Color fallback) {
+    return spec.contains(key) ? ParseColor(spec[key], fallback) : fallback;
+}
+
+RelationType ParseRelation(const std::string& s) {
+    if (s == "size") return RelationType::Size;
+    if (s == "width") return RelationType::Width;
+    if (s == "height") return RelationType::Height;
+    if (s == "center") return RelationType::CenterCenter;
+    if (s == "middle") return RelationType::MiddleMiddle;
+    if (s == "right") return RelationType::RightRight;
+    if (s == "bottom") return RelationType::BottomBottom;
+    throw BuildError("unknown relation \"" + s + "\"");
+}
+
+TransitionProperty ParseProperty(const std::string& s) {
+    if (s == "x") return TransitionProperty::X;
+    if (s == "y") return TransitionProperty::Y;
+    if (s == "alpha") return TransitionProperty::Alpha;
+    if (s == "scale") return TransitionProperty::Scale;
+    if (s == "scaleX") return TransitionProperty::ScaleX;
+    if (s == "scaleY") return TransitionProperty::ScaleY;
+    if (s == "visible") return TransitionProperty::Visible;
+    throw BuildError("unknown transition property \"" + s + "\"");
+}
+
+Ease ParseEase(const std::string& s) {
+    if (s == "linear") return Ease::Linear;
+    if (s == "quadIn") return Ease::QuadIn;
+    if (s == "quadOut") return Ease::QuadOut;
+    if (s == "quadInOut") return Ease::QuadInOut;
+    if (s == "backOut") return Ease::BackOut;
+    throw BuildError("unknown ease \"" + s + "\"");
+}
+
+engine::Align ParseAlign(const std::string& s) {
+    if (s == "left") return engine::Align::Left;
+    if (s == "right") return engine::Align::Right;
+    return engine::Align::Center;
+}
+
+engine::VAlign ParseVAlign(const std::string& s) {
+    if (s == "top") return engine::VAlign::Top;
+    if (s == "bottom") return engine::VAlign::Bottom;
+    return engine::VAlign::Middle;
+}
+
+void ApplyTextProps(TextField& t, const json& spec) {
+    if (spec.contains("text")) t.SetText(spec["text"].get<std::string>());
+    engine::TextStyle& s = t.style();
+    s.size = spec.value("fontSize", s.size);
+    s.color = ColorField(spec, "color", s.color);
+    if (spec.contains("align")) s.align = ParseAlign(spec["align"].get<std::string>());
+    if (spec.contains("valign")) s.valign = ParseVAlign(spec["valign"].get<std::string>());
+    s.bold = spec.value("bold", s.bold);
+    s.wrap = spec.value("wrap", s.wrap);
+}
+
+}  // namespace
+
+void PackageBuilder::Fail(const std::string& reason) { throw BuildError(reason); }
+
+std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
+    building_ = component;
+    try {
+        return BuildComponent(component, false, 0);
+    } catch (const BuildError& e) {
+        engine::Log::Error("UI package " + package_.name() + ": cannot create \"" + component + "\": " + e.what());
+    } catch (const json::exception& e) {
+        engine::Log::Error("UI package " + package_.name() + ": cannot create \"" + component +
+                           "\": malformed field (" + e.what() + ")");
+    }
+    return nullptr;
+}
+
+std::shared_ptr<UIObject> PackageBuilder::BuildComponent(const std::string& component, bool asButton, int depth) {
+    if (depth > kMaxDepth) Fail("components refer to each other in a cycle at \"" + component + "\"");
+    const json* spec = package_.ComponentSpec(component);
+    if (!spec) Fail(depth == 0 ? "no such component" : "it refers to the missing component \"" + component + "\"");
+    std::string type = spec->value("type", std::string("component"));
+    std::shared_ptr<UIComponent> c;
+    if (asButton || type == "button") c = std::make_shared<Button>();
+    else if (type == "list") c = std::make_shared<List>();
+    else if (type == "component") c = std::make_shared<UIComponent>();
+    else Fail("component \"" + component + "\" has the unknown type \"" + type + "\"");
+    c->SetName(component);
+    Fill(*c, *spec, depth);
+    return c;
+}
+
+void PackageBuilder::Fill(UIComponent& c, const json& spec, int depth) {
+    c.SetSize(spec.value("width", c.width()), spec.value("height", c.height()));
+    c.SetOpaque(spec.value("opaque", c.opaque()));
+    c.SetClipChildren(spec.value("clip", c.clipChildren()));
+    if (spec.contains("controllers"))
+        for (const json& ctl : spec["controllers"]) {
+            std::vector<std::string> pages = ctl.value("pages", std::vector<std::string>{});
+            if (pages.empty()) Fail("controller \"" + ctl.value("name", std::string()) + "\" has no pages");
+            c.AddController(ctl.at("name").get<std::string>(), std::move(pages), ctl.value("selected", 0));
+        }
+    if (spec.contains("children"))
+        for (const json& childSpec : spec["children"]) {
+            auto child = BuildChild(childSpec, depth);
+            UIObject* raw = child.get();
+            c.AddChild(std::move(child));
+            if (childSpec.contains("relations"))
+                for (const json& r : childSpec["relations"]) raw->AddRelation(&c, ParseRelation(r.get<std::string>()));
+            if (childSpec.contains("gear")) {
+                const json& g = childSpec["gear"];
+                std::string controller = g.at("controller").get<std::string>();
+                if (!c.GetController(controller)) Fail("gear of \"" + raw->name() + "\" names the missing controller \"" + controller + "\"");
+                c.SetDisplayGear(raw, controller, g.at("pages").get<std::vector<int>>());
+            }
+        }
+    if (spec.contains("transitions"))
+        for (const json& t : spec["transitions"]) {
+            std::vector<TransitionKey> keys;
+            for (const json& k : t.at("keys")) {
+                TransitionKey key;
+                key.target = k.value("target", std::string());
+                key.property = ParseProperty(k.at("property").get<std::string>());
+                key.time = k.value("time", 0.0f);
+                key.duration = k.value("duration", 0.0f);
+                if (k.contains("from")) key.from = k["from"].get<float>();
+                key.to = k.at("to").get<float>();
+                key.ease = ParseEase(k.value("ease", std::string("linear")));
+                keys.push_back(std::move(key));
+            }
+            Transition* tr = c.AddTransition(t.at("name").get<std::string>(), std::move(keys));
+            if (t.value("autoPlay", false)) tr->Play(t.value("times", -1));
+        }
+}
+
+void PackageBuilder::ApplyCommon(UIObject& o, const json& spec) {
+    if (spec.contains("name")) o.SetName(spec["name"].get<std::string>());
+    o.SetPosition(spec.value("x", o.x()), spec.value("y", o.y()));
+    o.SetSize(spec.value("width", o.width()), spec.value("height", o.height()));
+    o.SetVisible(spec.value("visible", o.visible()));
+    o.SetAlpha(spec.value("alpha", o.alpha()));
+    o.SetTouchable(spec.value("touchable", o.touchable()));
+    if (spec.contains("scale")) {
+        float s = spec["scale"].get<float>();
+        o.SetScale(s, s);
+    }
+}
+
+void PackageBuilder::ApplyOverrides(UIComponent& target, const json& set) {
+    for (auto& [path, props] : set.items()) {
+        UIObject* o = target.GetChildByPath(path);
+        if (!o) Fail("\"set\" names the missing child \"" + path + "\"");
+        if (TextField* t = o->AsTextField()) ApplyTextProps(*t, props);
+        else if (props.contains("text")) o->SetText(props["text"].get<std::string>());
+        if (Graph* g = o->AsGraph()) g->color = ColorField(props, "color", g->color);
+        if (props.contains("visible")) o->SetVisible(props["visible"].get<bool>());
+        if (props.contains("x") || props.contains("y")) o->SetPosition(props.value("x", o->x()), props.value("y", o->y()));
+        if (props.contains("icon")) o->SetIcon(props["icon"].get<std::string>());
+    }
+}
+
+std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& spec, int depth) {
+    if (!spec.is_object()) Fail("a child is not an object");
+    std::string type = spec.value("type", std::string());
+    std::shared_ptr<UIObject> o;
+    if (type == "component" || type == "button" || (type == "list" && spec.contains("component"))) {
+        if (spec.contains("component")) {
+            o = BuildComponent(spec["component"].get<std::string>(), type == "button", depth + 1);
+        } else {
+            auto c = type == "button" ? std::make_shared<Button>() : std::make_shared<UIComponent>();
+            Fill(*c, spec, depth + 1);
+            o = c;
+        }
+    } else if (type == "list") {
+        auto list = std::make_shared<List>();
+        o = list;
+    } else if (type == "graph") {
+        auto g = std::make_shared<Graph>();
+        std::string shape = spec.value("shape", std::string("rect"));
+        g->shape = shape == "circle" ? Shape::Circle : shape == "roundRect" ? Shape::RoundRect : Shape::Rect;
+        if (shape != "rect" && shape != "circle" && shape != "roundRect") Fail("unknown shape \"" + shape + "\"");
+        g->color = ColorField(spec, "color", g->color);
+        g->radius = spec.value("radius", 0.0f);
+        g->lineSize = spec.value("lineSize", 0.0f);
+        g->lineColor = ColorField(spec, "lineColor", g->lineColor);
+        if (spec.contains("image")) g->texture = package_.GetImage(spec["image"].get<std::string>());
+        o = g;
+    } else if (type == "image") {
+        auto img = std::make_shared<Image>();
+        std::string image = spec.value("image", std::string());
+        img->SetTexture(package_.GetImage(image));
+        if (!img->texture()) Fail("image \"" + image + "\" is not in the package");
+        o = img;
+    } else if (type == "text") {
+        auto t = std::make_shared<TextField>();
+        ApplyTextProps(*t, spec);
+        o = t;
+    } else if (type == "progress") {
+        auto p = std::make_shared<ProgressBar>();
+        p->SetMin(spec.value("min", 0.0));
+        p->SetMax(spec.value("max", 100.0));
+        p->SetValue(spec.value("value", p->max()));
+        auto& look = p->look();
+        look.track = ColorField(spec, "trackColor", look.track);
+        look.fill = ColorField(spec, "fillColor", look.fill);
+        look.lowFill = ColorField(spec, "lowColor", spec.contains("fillColor") ? look.fill : look.lowFill);
+        look.radius = spec.value("radius", look.radius);
+        look.segments = spec.value("segments", look.segments);
+        look.gap = spec.value("gap", look.gap);
+        look.showText = spec.value("showText", look.showText);
+        look.fontSize = spec.value("fontSize", look.fontSize);
+        look.textColor = ColorField(spec, "textColor", look.textColor);
+        o = p;
+    } else if (type == "loader") {
+        auto l = std::make_shared<Loader>();
+        o = l;
+    } else {
+        Fail("a child has the unknown type \"" + type + "\"");
+    }
+    ApplyCommon(*o, spec);
+    if (UIComponent* c = o->AsComponent()) {
+        if (spec.contains("title")) c->SetText(spec["title"].get<std::string>());
+        if (spec.contains("set")) ApplyOverrides(*c, spec["set"]);
+    }
+    if (spec.contains("icon")) o->SetIcon(spec["icon"].get<std::string>());
+    if (Loader* l = o->AsLoader()) l->SetUrl(spec.value("url", std::string()));
+    if (List* list = o->AsList()) {
+        if (spec.contains("item")) {
+            std::string item = spec["item"].get<std::string>();
+            if (!package_.HasComponent(item)) Fail("list \"" + list->name() + "\" names the missing item \"" + item + "\"");
+            list->SetDefaultItem("ui://" + package_.name() + "/" + item);
+        }
+        list->SetColumns(spec.value("columns", 1));
+        list->SetLineGap(spec.value("lineGap", 0.0f));
+        list->SetColumnGap(spec.value("columnGap", 0.0f));
+        list->SetClipChildren(true);
+        if (spec.contains("numItems")) list->SetNumItems(spec["numItems"].get<int>());
+    }
+    return o;
+}
+
+}  // namespace ui
