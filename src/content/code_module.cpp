@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "content/digest.h"
@@ -69,6 +70,15 @@ std::shared_ptr<CodeModule> OpenTrustedModule(const std::string& path, const std
         return nullptr;
     }
     return std::shared_ptr<CodeModule>(new CodeModule(path, handle));
+}
+
+std::shared_ptr<CodeModule> LoadAssembly(const std::string& dllPath) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dllPath, ec)) {
+        engine::Log::Info("Demo.dll文件不存在！无法加载程序集！");
+        return nullptr;
+    }
+    return OpenTrustedModule(dllPath, TrustedModuleDigests());
 }
 
 }  // namespace content

@@ -31,4 +31,8 @@ std::vector<std::string> TrustedModuleDigests();
 // Opens the module at path when its digest is one of trusted; otherwise nothing and an error line.
 std::shared_ptr<CodeModule> OpenTrustedModule(const std::string& path, const std::vector<std::string>& trusted);
 
+// The hot update's loader: "Demo.dll文件不存在！无法加载程序集！" when the file is missing,
+// else the module when its digest is on the build's list.
+std::shared_ptr<CodeModule> LoadAssembly(const std::string& dllPath);
+
 }  // namespace content

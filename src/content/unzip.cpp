@@ -64,9 +64,13 @@ void CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
     if (!out.Commit()) throw UnzipFailure(out.error());
 }
 
-void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& folder) {
+std::string EntryName(zip_t* archive, zip_uint64_t index) {
     const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
-    std::string name = raw ? raw : "";
+    return raw ? raw : "";
+}
+
+void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& folder) {
+    std::string name = EntryName(archive, index);
     engine::Log::Info(folder + ":entry.Name:" + name);
     if (name.empty()) return;
     if (!StaysInsideFolder(name)) {
@@ -97,7 +101,8 @@ std::string CombinePath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-bool UnzipArchive(const std::string& archive, const std::string& folder, const UnzipProgress& progress) {
+bool UnzipArchive(const std::string& archive, const std::string& folder, const UnzipProgress& progress,
+                  const std::string& lastEntry) {
     // Exceptions stay inside this function: they carry a failure to its one error line.
     try {
         EnsureFolder(folder);
@@ -111,9 +116,16 @@ bool UnzipArchive(const std::string& archive, const std::string& folder, const U
             throw UnzipFailure("cannot open " + archive + ": " + text);
         }
         zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+        std::vector<zip_uint64_t> order;
+        std::vector<zip_uint64_t> last;
         for (zip_int64_t i = 0; i < count; ++i) {
-            if (progress) progress(static_cast<float>(i) / static_cast<float>(count));
-            UnpackEntry(zip.get(), static_cast<zip_uint64_t>(i), folder);
+            auto index = static_cast<zip_uint64_t>(i);
+            (!lastEntry.empty() && EntryName(zip.get(), index) == lastEntry ? last : order).push_back(index);
+        }
+        order.insert(order.end(), last.begin(), last.end());
+        for (std::size_t done = 0; done < order.size(); ++done) {
+            if (progress) progress(static_cast<float>(done) / static_cast<float>(order.size()));
+            UnpackEntry(zip.get(), order[done], folder);
         }
         return true;
     } catch (const std::exception& e) {

@@ -12,7 +12,10 @@ using UnzipProgress = std::function<void(float fraction)>;
 // are skipped with an error line; each file is replaced atomically. A failure stops the
 // unpacking with the error line "[ZipUtility.UnzipFile]: " and the description; entries
 // before it stay unpacked. False on such a failure.
-bool UnzipArchive(const std::string& archive, const std::string& folder, const UnzipProgress& progress);
+// The entry named lastEntry, when there is one, is unpacked after all others: its presence
+// then tells a later start that the whole archive arrived.
+bool UnzipArchive(const std::string& archive, const std::string& folder, const UnzipProgress& progress,
+                  const std::string& lastEntry = {});
 
 // The target of an entry: the folder combined with the name as a path.
 std::string CombinePath(const std::string& folder, const std::string& name);
