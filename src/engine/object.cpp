@@ -4,12 +4,41 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/template.h"
 
 namespace engine {
 
 Object::Object() : lifeline_(std::make_shared<Lifeline>()) {}
+
+glm::quat EulerRotation(glm::vec3 d) {
+    glm::vec3 r = glm::radians(d);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+static float Degrees360(float radians) {
+    float d = std::fmod(glm::degrees(radians), 360.0f);
+    if (d < 0) d += 360.0f;
+    return d >= 359.9999f ? 0.0f : d;
+}
+
+glm::vec3 EulerAnglesOf(glm::quat q) {
+    // m = Ry * Rx * Rz; glm matrices are indexed [column][row].
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    float sx = glm::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {  // looking straight up or down: fold the roll into the yaw
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Degrees360(x), Degrees360(y), Degrees360(z)};
+}
 Object::~Object() { lifeline_->alive = false; }
 
 // ---- Component ----
@@ -105,8 +134,8 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(it - parent_->children_.begin());
 }
 
-glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Transform::SetLocalEulerAngles(glm::vec3 d) { localRotation_ = glm::quat(glm::radians(d)); }
+glm::vec3 Transform::localEulerAngles() const { return EulerAnglesOf(localRotation_); }
+void Transform::SetLocalEulerAngles(glm::vec3 d) { localRotation_ = EulerRotation(d); }
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -123,7 +152,7 @@ glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 glm::quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }
+glm::vec3 Transform::eulerAngles() const { return EulerAnglesOf(rotation()); }
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(glm::vec3 world) {
@@ -132,7 +161,7 @@ void Transform::SetPosition(glm::vec3 world) {
 void Transform::SetRotation(glm::quat world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
 }
-void Transform::SetEulerAngles(glm::vec3 d) { SetRotation(glm::quat(glm::radians(d))); }
+void Transform::SetEulerAngles(glm::vec3 d) { SetRotation(EulerRotation(d)); }
 
 // Left-handed axes as the scenes are authored: +z forward, +x right, +y up.
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -143,7 +172,7 @@ void Transform::Translate(glm::vec3 delta, bool world) {
     SetPosition(position() + (world ? delta : rotation() * delta));
 }
 void Transform::Rotate(glm::vec3 eulerDegrees) {
-    localRotation_ = glm::normalize(localRotation_ * glm::quat(glm::radians(eulerDegrees)));
+    localRotation_ = glm::normalize(localRotation_ * EulerRotation(eulerDegrees));
 }
 
 void Transform::LookAt(glm::vec3 target, glm::vec3 worldUp) {

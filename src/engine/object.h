@@ -59,6 +59,11 @@ private:
     T* ptr_ = nullptr;
 };
 
+// Euler angles in degrees as scenes are authored: applied about z, then x, then y; read back
+// in 0..360.
+glm::quat EulerRotation(glm::vec3 degrees);
+glm::vec3 EulerAnglesOf(glm::quat rotation);
+
 class Component : public Object {
 public:
     Component();
