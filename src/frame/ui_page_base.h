@@ -1,0 +1,59 @@
+#pragma once
+// The base of every UI page: flags, a name, and the view it builds from the package "Quizbolt".
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/object.h"
+
+namespace ui {
+class UIObject;
+class UIComponent;
+class TextField;
+struct EventContext;
+}  // namespace ui
+
+namespace frame {
+
+class UIPageBase {
+public:
+    UIPageBase() = default;
+    virtual ~UIPageBase();
+    UIPageBase(const UIPageBase&) = delete;
+    UIPageBase& operator=(const UIPageBase&) = delete;
+
+    virtual void Init() {}
+    virtual void Show(bool isshow) { m_IsShow = isshow; }
+    // Takes the view off the UI root (it is detached, not destroyed).
+    virtual void Close();
+    virtual void StartPlay() { m_IsPlaying = true; }
+    virtual void Clear() {}
+    virtual void UpDateUI() {}
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(const std::string& value) { m_name = value; }
+    bool GetIsShow() const { return m_IsShow; }
+    void StopPlay() { m_IsPlaying = false; }
+    bool GetIsPlaying() const { return m_IsPlaying; }
+
+    ui::UIComponent* view() const { return m_View.get(); }
+
+    bool m_IsShow = false;
+    std::string m_name;
+
+protected:
+    // Builds a fresh view from the package component of that name, named after it: batching on,
+    // the root's size (kept in step with the root when followRoot), initLine logged, added on top
+    // of the root. Without the component the page has no view and goes on without children.
+    void CreateView(const std::string& component, const std::string& initLine, bool followRoot = true);
+    // Children of the current view by dotted path; null without a view or child.
+    ui::UIObject* Child(const std::string& path) const;
+    ui::TextField* TextAt(const std::string& path) const;
+    // Attaches a click handler when the child exists.
+    void OnClick(const std::string& path, std::function<void(ui::EventContext&)> handler) const;
+
+    bool m_IsPlaying = false;
+    std::shared_ptr<ui::UIComponent> m_View;
+};
+
+}  // namespace frame

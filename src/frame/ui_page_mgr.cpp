@@ -1,0 +1,46 @@
+#include "frame/ui_page_mgr.h"
+
+#include "engine/log.h"
+#include "frame/ui_package_loader.h"
+
+namespace frame {
+
+void UIPageMgr::Regiester(const std::string& pageName, std::unique_ptr<UIPageBase> baseUI) {
+    if (GetPage(pageName)) return;
+    UIList.emplace(pageName, std::move(baseUI));
+    engine::Log::Info(pageName + " add");
+}
+
+UIPageBase* UIPageMgr::GetPage(const std::string& pageName) const {
+    if (UIList.empty()) {
+        engine::Log::Error("UIList.Count is 0");
+        return nullptr;
+    }
+    auto it = UIList.find(pageName);
+    if (it == UIList.end()) {
+        engine::Log::Info(pageName + " GetPage is null");
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+UIPageBase* UIPageMgr::OpenPage(const std::string& pageName) {
+    UIPageBase* page = GetPage(pageName);
+    if (!page) {
+        engine::Log::Error(pageName + "is null，no register");
+        return nullptr;
+    }
+    page->Init();
+    page->Show(true);
+    return page;
+}
+
+void UIPageMgr::ClosePage(const std::string& pageName) {
+    if (UIPageBase* page = GetPage(pageName)) page->Close();
+}
+
+void UIPageMgr::LoadUIPackageByPath(const std::string& _path, std::function<void(bool)> finish) {
+    StartCoroutine(LoadUIPackageRoutine(_path, std::move(finish)));
+}
+
+}  // namespace frame
