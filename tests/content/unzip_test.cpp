@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/atomic_file.h"
+#include "content/safe_path.h"
+#include "content/unzip.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+
+namespace {
+
+// Writes a real zip archive; a name ending in "/" becomes a directory entry.
+void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& entries) {
+    int error = 0;
+    zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, data] : entries) {
+        if (!name.empty() && name.back() == '/') {
+            ASSERT_GE(zip_dir_add(z, name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE), 0) << name;
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+class UnzipTest : public ::testing::Test {
+protected:
+    testing_support::Harness h;
+    testing_support::TempDir dir;
+    fs::path archive = dir / "Res.zip";
+    std::string out = (dir / "out").string() + "/";
+};
+
+TEST_F(UnzipTest, NestedDirectoryAndOverwrittenEntriesLandUnderTheFolder) {
+    WriteZip(archive, {{"a/b/c.ab", "bundle"}, {"x/", ""}, {"versionfile", "a/b/c.ab|1\n"}});
+    testing_support::WriteFile(fs::path(out) / "versionfile", "old text that is longer than the new");
+    std::vector<float> shown;
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, [&](float f) { shown.push_back(f); }));
+    EXPECT_EQ(ReadFile(fs::path(out) / "a/b/c.ab"), "bundle");
+    EXPECT_TRUE(fs::is_directory(fs::path(out) / "a/b"));
+    EXPECT_TRUE(fs::is_directory(fs::path(out) / "x"));
+    EXPECT_TRUE(fs::is_empty(fs::path(out) / "x"));
+    EXPECT_EQ(ReadFile(fs::path(out) / "versionfile"), "a/b/c.ab|1\n");
+    EXPECT_FALSE(fs::exists(fs::path(out) / "versionfile.part"));
+    EXPECT_EQ(shown, (std::vector<float>{0.0f, 1.0f / 3, 2.0f / 3}));
+    EXPECT_TRUE(h.log().Contains("filePathName1:" + out + "a/b/c.ab"));
+    EXPECT_TRUE(h.log().Contains("filePathName3:" + out + "a/b/c.ab"));
+    EXPECT_TRUE(h.log().Contains("filePathName2:" + out + "x/"));
+    EXPECT_TRUE(h.log().Contains(out + ":entry.Name:x/"));
+}
+
+TEST_F(UnzipTest, EntriesLeavingTheFolderAreSkippedWithAnErrorLine) {
+    WriteZip(archive, {{"/abs", "absolute"}, {"../up", "climb"}, {"a/../../up2", "climb"}, {"ok.ab", "fine"}});
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr));
+    EXPECT_EQ(ReadFile(fs::path(out) / "ok.ab"), "fine");
+    EXPECT_FALSE(fs::exists("/abs"));
+    EXPECT_FALSE(fs::exists(dir / "up"));
+    EXPECT_FALSE(fs::exists(dir / "up2"));
+    for (const char* name : {"/abs", "../up", "a/../../up2"})
+        EXPECT_TRUE(h.log().Contains(std::string("unzip: skipped an entry that leaves the folder: ") + name)) << name;
+}
+
+TEST_F(UnzipTest, TheNamedLastEntryIsUnpackedAfterAllOthers) {
+    WriteZip(archive, {{"Win", "manifest"}, {"a.ab", "A"}, {"b.ab", "B"}});
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr, "Win"));
+    std::vector<std::string> order;
+    for (const std::string& line : h.log().Texts())
+        if (line.rfind("filePathName3:", 0) == 0) order.push_back(line.substr(line.rfind('/') + 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"a.ab", "b.ab", "Win"}));
+}
+
+TEST_F(UnzipTest, BadArchivesFailWithTheUnzipErrorLineAndKeepWhatWasThere) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not a zip", "this is not a zip archive"},
+        {"empty file", ""},
+    };
+    testing_support::WriteFile(fs::path(out) / "keep.ab", "kept");
+    for (const auto& [what, bytes] : cases) {
+        h.log().Clear();
+        testing_support::WriteFile(archive, bytes);
+        EXPECT_FALSE(content::UnzipArchive(archive.string(), out, nullptr)) << what;
+        EXPECT_TRUE(h.log().ContainsPrefix("[ZipUtility.UnzipFile]: ")) << what;
+        EXPECT_EQ(ReadFile(fs::path(out) / "keep.ab"), "kept") << what;
+    }
+}
+
+TEST_F(UnzipTest, ACorruptEntryStopsWithoutAHalfWrittenFile) {
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteZip(archive, {{"first.ab", "one"}, {"big.ab", big}});
+    std::string bytes = ReadFile(archive);
+    // Damage the middle of the second entry's data; the directory at the end stays readable.
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    testing_support::WriteFile(archive, bytes);
+    testing_support::WriteFile(fs::path(out) / "big.ab", "previous");
+    EXPECT_FALSE(content::UnzipArchive(archive.string(), out, nullptr));
+    EXPECT_TRUE(h.log().ContainsPrefix("[ZipUtility.UnzipFile]: "));
+    EXPECT_EQ(ReadFile(fs::path(out) / "first.ab"), "one");
+    EXPECT_EQ(ReadFile(fs::path(out) / "big.ab"), "previous");
+    EXPECT_FALSE(fs::exists(fs::path(out) / "big.ab.part"));
+}
+
+TEST(SafeNameTest, NamesThatWouldLeaveTheFolder) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"json/gameresources.ab", true}, {"luabundle.ab", true}, {"x/", true}, {"a/./b.ab", true},
+        {"a..b.ab", true},  {"", false}, {"/etc/passwd", false}, {"../up", false}, {"a/../../b", false},
+        {"a/..", false}, {"..", false}, {"a\\..\\b", false}, {std::string("a\0b", 3), false},
+    };
+    for (const auto& [name, inside] : cases) EXPECT_EQ(content::StaysInsideFolder(name), inside) << name;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
+    fs::path target = dir / "versionfile";
+    testing_support::WriteFile(target, "a much longer old content line\n");
+    std::string error;
+    ASSERT_TRUE(content::ReplaceFileAtomically(target.string(), "new\n", 4, &error)) << error;
+    EXPECT_EQ(ReadFile(target), "new\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(AtomicFileTest, AFailedReplacementKeepsTheOldFile) {
+    // The target is a non-empty folder: the rename fails after the bytes were written beside.
+    fs::path target = dir / "Win";
+    testing_support::WriteFile(target / "inside", "x");
+    std::string error;
+    EXPECT_FALSE(content::ReplaceFileAtomically(target.string(), "new", 3, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_FALSE(fs::exists(content::AtomicFileWriter::TemporaryNameFor(target.string())));
+    // A folder that does not exist cannot take the file beside.
+    EXPECT_FALSE(content::ReplaceFileAtomically((dir / "missing/file").string(), "x", 1, &error));
+}
+
+TEST_F(AtomicFileTest, AnUncommittedWriterLeavesTheTargetAlone) {
+    fs::path target = dir / "Win";
+    testing_support::WriteFile(target, "old");
+    {
+        content::AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(target.string()));
+        ASSERT_TRUE(writer.Write("half", 4));
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_FALSE(fs::exists(content::AtomicFileWriter::TemporaryNameFor(target.string())));
+}
+
+}  // namespace
