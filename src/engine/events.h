@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -17,15 +18,17 @@ class EventDispatcher {
 public:
     // owner names who registered (any pointer; usually the page or component), so that it can
     // unregister without keeping ids. Returns an id for RemoveListener.
+    // Args are named explicitly (AddListener<int>(...)); the handler may be any callable.
     template <class... Args>
-    static int AddListener(const std::string& event, const void* owner, std::function<void(Args...)> handler) {
+    static int AddListener(const std::string& event, const void* owner,
+                           std::type_identity_t<std::function<void(Args...)>> handler) {
         static_assert(sizeof...(Args) <= 3, "at most three arguments");
         return Add(event, nullptr, owner, typeid(Signature<Args...>), std::any(std::move(handler)));
     }
     // The same, on the channel of one target object.
     template <class... Args>
     static int AddTargetListener(const GameObject* target, const std::string& event, const void* owner,
-                                 std::function<void(Args...)> handler) {
+                                 std::type_identity_t<std::function<void(Args...)>> handler) {
         static_assert(sizeof...(Args) <= 3, "at most three arguments");
         return Add(event, target, owner, typeid(Signature<Args...>), std::any(std::move(handler)));
     }
@@ -37,13 +40,14 @@ public:
 
     // Arguments are matched by their exact types; a handler registered with other types gets a
     // log line instead of the call.
+    // Text literals travel as std::string.
     template <class... Args>
     static void Send(const std::string& event, Args... args) {
-        Deliver<std::decay_t<Args>...>(event, nullptr, args...);
+        Deliver<Carried<Args>...>(event, nullptr, args...);
     }
     template <class... Args>
     static void SendTo(const GameObject* target, const std::string& event, Args... args) {
-        Deliver<std::decay_t<Args>...>(event, target, args...);
+        Deliver<Carried<Args>...>(event, target, args...);
     }
 
     static void Clear();
@@ -51,6 +55,9 @@ public:
 private:
     template <class... Args>
     struct Signature {};
+    template <class T>
+    using Carried = std::conditional_t<std::is_same_v<std::decay_t<T>, const char*> || std::is_same_v<std::decay_t<T>, char*>,
+                                       std::string, std::decay_t<T>>;
 
     struct Listener {
         int id;
