@@ -4,7 +4,9 @@
 
 namespace engine {
 
-enum class RuntimePlatform { Desktop, Android, IPhone };
+// Desktop is the Linux desktop this engine runs on; the named desktop and web players exist so
+// that content tools and tests can ask about other builds.
+enum class RuntimePlatform { Desktop, Android, IPhone, WindowsPlayer, WindowsEditor, OSXPlayer, OSXEditor, WebGLPlayer };
 
 class Application {
 public:

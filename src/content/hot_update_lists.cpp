@@ -1,0 +1,160 @@
+#include "content/hot_update_lists.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/atomic_file.h"
+#include "content/build_path.h"
+#include "content/safe_path.h"
+#include "content/text_lines.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace content {
+
+VersionIndex::VersionIndex(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) lines_.try_emplace(std::string(FirstField(line)), &line);
+}
+
+bool VersionIndex::MD5Matches(const std::string& name, const std::string& md5) const {
+    auto it = lines_.find(name);
+    if (it == lines_.end()) return false;
+    auto second = SecondField(*it->second);
+    return second && *second == md5;
+}
+
+HotUpdateLists::HotUpdateLists() : newfilelist("new" + BuildPath::_Instance().ManifestName()) {}
+
+bool HotUpdateLists::CheckItemInList(const std::string& _value, const std::vector<std::string>& _list) {
+    for (const std::string& line : _list)
+        if (FirstField(line) == _value) return true;
+    return false;
+}
+
+bool HotUpdateLists::CheckItemMD5InList(const std::string& _value, const std::string& _md5,
+                                        const std::vector<std::string>& _list) {
+    for (const std::string& line : _list) {
+        if (FirstField(line) != _value) continue;
+        auto second = SecondField(line);
+        return second && *second == _md5;
+    }
+    return false;
+}
+
+bool HotUpdateLists::CheckItemInList(const std::string& _value, const VersionIndex& _list) {
+    return _list.Contains(_value);
+}
+
+bool HotUpdateLists::CheckItemMD5InList(const std::string& _value, const std::string& _md5,
+                                        const VersionIndex& _list) {
+    return _list.MD5Matches(_value, _md5);
+}
+
+std::string HotUpdateLists::ListPath(const std::string& name) const {
+    return BuildPath::_Instance().ResourceFolder() + name;
+}
+
+void HotUpdateLists::EnsureListFile(const std::string& name) {
+    std::string path = ListPath(name);
+    std::error_code ec;
+    if (fs::exists(path, ec)) return;
+    isNeedUpdate = true;
+    engine::Log::Info("Create file:" + path);
+    std::ofstream create(path, std::ios::binary);
+    if (!create) engine::Log::Error("cannot write file " + path);
+}
+
+void HotUpdateLists::CreateUpdateResourceFileList(const std::string& bundleName) {
+    std::string rf = BuildPath::_Instance().ResourceFolder();
+    std::error_code ec;
+    std::string folder = GetDirectoryName(rf);
+    if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
+    EnsureListFile(updateFilelist);
+    engine::Log::Info("需要更新文件：" + bundleName);
+    AppendLine(ListPath(updateFilelist), Trim(bundleName));
+}
+
+void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {
+    EnsureListFile(downloadFilelist);
+    AppendLine(ListPath(downloadFilelist), bundleName);
+}
+
+bool HotUpdateLists::CheckIsDownload(const std::string& _name) {
+    if (m_DownLoadfiles.empty()) {
+        auto text = ReadTextFile(ListPath(downloadFilelist));
+        if (!text) return false;
+        m_DownLoadfiles = SplitLines(StripLineFeeds(*text));
+        downloaded_.clear();
+        for (const std::string& entry : m_DownLoadfiles) {
+            std::string trimmed = Trim(entry);
+            downloaded_.insert(std::string(FirstField(trimmed)));
+            downloaded_.insert(std::move(trimmed));
+        }
+    }
+    return downloaded_.count(_name) != 0;
+}
+
+void HotUpdateLists::ClearDownLoadfiles() {
+    m_DownLoadfiles.clear();
+    downloaded_.clear();
+}
+
+void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
+    engine::Log::Info("UpdateVersionFile:" + _item);
+    std::string path = ListPath(versionFile);
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return;
+    engine::Log::Info("需要添加文件：" + _item);
+    AppendLine(path, _item);
+    engine::Log::Info("sw:" + path);
+    if (m_VersionData.empty()) {
+        if (auto text = ReadTextFile(path))
+            for (std::string& piece : SplitLines(StripLineFeeds(*text))) m_VersionData.push_back(std::move(piece));
+    }
+    std::string_view name = FirstField(_item);
+    for (std::string& entry : m_VersionData) {
+        if (FirstField(entry) == name) {
+            entry = _item;
+            return;
+        }
+    }
+    m_VersionData.push_back(_item);
+}
+
+void HotUpdateLists::SaveVersionFile() {
+    std::string path = ListPath(versionFile);
+    std::error_code ec;
+    fs::remove(path, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& entry : m_VersionData) out << Trim(entry) << '\n';
+    if (!out) engine::Log::Error("cannot write file " + path);
+}
+
+bool HotUpdateLists::SaveBytes(const std::string& fileFullName, const std::vector<unsigned char>& data) {
+    std::error_code ec;
+    // The old file is replaced by a rename, never left half written.
+    std::string folder = GetDirectoryName(fileFullName);
+    if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
+    std::string error;
+    if (!ReplaceFileAtomically(fileFullName, data.data(), data.size(), &error)) {
+        engine::Log::Error("cannot write file " + fileFullName + ": " + error);
+        return false;
+    }
+    return true;
+}
+
+bool HotUpdateLists::SaveBundle(const std::string& bundleName, const std::vector<unsigned char>& data) {
+    if (!StaysInsideFolder(bundleName)) {
+        engine::Log::Error("bundle name refused, it would be saved outside the resource folder: " + bundleName);
+        return false;
+    }
+    return SaveBytes(BuildPath::_Instance().ResourceFolder() + bundleName, data);
+}
+
+std::string HotUpdateLists::GetDirectoryName(const std::string& fileFullName) {
+    std::size_t slash = fileFullName.rfind('/');
+    return slash == std::string::npos ? std::string() : fileFullName.substr(0, slash);
+}
+
+}  // namespace content

@@ -1,0 +1,64 @@
+#pragma once
+// The list files of the hot update (version file, update list, download list) and the
+// operations that read and write them. The hot-update component builds on this.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace content {
+
+// Version-file lines by bundle name, keeping only the first line of each name, so that a long
+// version file compares in one pass.
+class VersionIndex {
+public:
+    explicit VersionIndex(const std::vector<std::string>& lines);
+    bool Contains(const std::string& name) const { return lines_.count(name) != 0; }
+    // Whether the first line of that name carries md5 as its second field.
+    bool MD5Matches(const std::string& name, const std::string& md5) const;
+
+private:
+    std::unordered_map<std::string, const std::string*> lines_;
+};
+
+class HotUpdateLists {
+public:
+    HotUpdateLists();
+
+    std::string versionFile = "versionfile";
+    std::string updateFilelist = "updateFilelist.txt";
+    std::string downloadFilelist = "downloadFilelist.txt";
+    std::string newfilelist;  // "new" + the platform's manifest name
+    std::string filelist = "AssetsResources";
+    bool isNeedUpdate = false;
+    std::vector<std::string> m_DownLoadfiles;
+    std::vector<std::string> m_VersionData;
+
+    static bool CheckItemInList(const std::string& _value, const std::vector<std::string>& _list);
+    static bool CheckItemMD5InList(const std::string& _value, const std::string& _md5,
+                                   const std::vector<std::string>& _list);
+    static bool CheckItemInList(const std::string& _value, const VersionIndex& _list);
+    static bool CheckItemMD5InList(const std::string& _value, const std::string& _md5, const VersionIndex& _list);
+
+    void CreateUpdateResourceFileList(const std::string& bundleName);
+    void UpdateDownloadFileList(const std::string& bundleName);
+    bool CheckIsDownload(const std::string& _name);
+    void ClearDownLoadfiles();
+    void UpdateVersionFile(const std::string& _item);
+    void SaveVersionFile();
+
+    // Replaces the file; false and an error line when it cannot be written.
+    static bool SaveBytes(const std::string& fileFullName, const std::vector<unsigned char>& data);
+    // Saves a bundle under the resource folder; a name that would land outside it is refused
+    // with an error line.
+    static bool SaveBundle(const std::string& bundleName, const std::vector<unsigned char>& data);
+    static std::string GetDirectoryName(const std::string& fileFullName);
+
+private:
+    std::string ListPath(const std::string& name) const;
+    // Creates an empty list file when missing, noting that an update is needed.
+    void EnsureListFile(const std::string& name);
+    std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names
+};
+
+}  // namespace content

@@ -1,0 +1,87 @@
+#include "content/lua_hotfix_mgr.h"
+
+#include "content/json_tool.h"
+#include "content/named_instance.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace content {
+namespace {
+
+// A bundle released after an earlier load stays cached and reads as empty; the hotfix bundles
+// are read afresh on every Init so that a second Init runs the scripts again.
+void LoadFresh(const std::string& bundleName, BundleCallback finish) {
+    BundlePtr cached;
+    if (LocalAssetBundle::GetAssetBundle(ShortName(bundleName), cached) && IsEmpty(cached))
+        LocalAssetBundle::RemoveAssetBundle(ShortName(bundleName));
+    LocalAssetBundle::Instance()->LoadLocalAssetBundle(bundleName, std::move(finish), false);
+}
+
+}  // namespace
+
+std::optional<LuaHotFixConfig> LuaHotFixConfig::FromJson(const nlohmann::json& j, std::string& why) {
+    LuaHotFixConfig config;
+    if (!JSONTool::Field(j, "LuaFileName", config.LuaFileName, why)) return std::nullopt;
+    if (j.contains("path") && !JSONTool::Field(j, "path", config.path, why)) return std::nullopt;
+    return config;
+}
+
+LuaHotfixMgr* LuaHotfixMgr::Instance() { return NamedInstance(instance, "LuaHotfixModule"); }
+
+void LuaHotfixMgr::Awake() { instance = this; }
+
+void LuaHotfixMgr::Init(std::function<void()> _finish) {
+    engine::Log::Info("LuaHotfixMgr Init");
+    if (!m_luaenv) m_luaenv = std::make_unique<LuaEnv>();
+    m_finised = std::move(_finish);
+    LoadLuaHotFixConfig();
+}
+
+void LuaHotfixMgr::LoadLuaHotFixConfig() {
+    LoadFresh("json/luahotfixconfig.ab", [](BundlePtr bundle, std::string) {
+        if (IsEmpty(bundle)) {
+            engine::Log::Error("json/luahotfixconfig.ab load failed ! 没有远程补丁=>加载本地lua配置，具体看需求");
+            LoadLoaclHotFixConfig();
+        } else if (auto text = bundle->LoadText("luahotfixconfig")) {
+            engine::Log::Info("_text============================================:luahotfixconfig");
+            ParseHotFixConfig(*text);
+        } else {
+            LoadLoaclHotFixConfig();
+            engine::Log::Error("_textcfg is null,assetbundlejson不为空，检测配置表名称！");
+        }
+        if (m_finised) m_finised();
+    });
+}
+
+void LuaHotfixMgr::LoadLoaclHotFixConfig() {
+    if (auto text = engine::Resources::LoadText("JSON/LuaHotFixConfig")) ParseHotFixConfig(*text);
+    else engine::Log::Error("本地配置 luahotfixconfig 不存在");
+}
+
+void LuaHotfixMgr::ParseHotFixConfig(const std::string& configstr) {
+    auto configs = JSONTool::ParseRecords<LuaHotFixConfig>(configstr, "luahotfixconfig");
+    if (!configs) return;
+    LoadFresh("luabundle.ab", [configs = std::move(*configs)](BundlePtr bundle, std::string) {
+        if (!IsEmpty(bundle)) RunScripts(bundle, configs);
+    });
+}
+
+void LuaHotfixMgr::RunScripts(const BundlePtr& bundle, const std::vector<LuaHotFixConfig>& configs) {
+    if (!m_luaenv) m_luaenv = std::make_unique<LuaEnv>();
+    for (const LuaHotFixConfig& config : configs) {
+        std::optional<std::string> text =
+            bundle->Contains(config.LuaFileName) ? bundle->LoadText(config.LuaFileName) : std::nullopt;
+        if (!text) {
+            engine::Log::Error("LoadLocalAssetBundleList _bundle is null:" + config.LuaFileName);
+            text = engine::Resources::LoadText("Lua/" + config.LuaFileName);
+        }
+        if (!text) {
+            engine::Log::Error("hotfix script " + config.LuaFileName + " is neither in luabundle.ab nor in Lua/");
+            continue;
+        }
+        engine::Log::Info("_luatext:" + *text);
+        m_luaenv->DoString(*text, "chunk", config.LuaFileName);
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,20 @@
+#include "content/register_components.h"
+
+#include "content/base_node.h"
+#include "content/local_asset_bundle.h"
+#include "content/lua_hotfix_mgr.h"
+#include "content/node_pool_effect_show.h"
+#include "content/node_pool_mgr.h"
+#include "engine/template.h"
+
+namespace content {
+
+void RegisterComponents() {
+    engine::ComponentRegistry::Register<LocalAssetBundle>("LocalAssetBundle");
+    engine::ComponentRegistry::Register<NodePoolMgr>("NodePoolMgr");
+    engine::ComponentRegistry::Register<BaseNode>("BaseNode");
+    engine::ComponentRegistry::Register<NodePoolEffectShow>("NodePoolEffectShow");
+    engine::ComponentRegistry::Register<LuaHotfixMgr>("LuaHotfixMgr");
+}
+
+}  // namespace content

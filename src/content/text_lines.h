@@ -1,0 +1,26 @@
+#pragma once
+// Text helpers for the list files: lines split on line feeds only, trimming, field cuts.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace content {
+
+// Every piece between line feeds, the empty one after a final line feed included.
+std::vector<std::string> SplitLines(std::string_view text);
+// Line feeds removed from both ends (other white space stays).
+std::string_view StripLineFeeds(std::string_view text);
+// White space removed from both ends.
+std::string Trim(std::string_view text);
+// The text before the first "|" (the whole text when there is none).
+std::string_view FirstField(std::string_view line);
+// The text between the first and the second "|"; nothing when the line has no "|".
+std::optional<std::string_view> SecondField(std::string_view line);
+
+// Whole-file helpers; nothing when the file cannot be read.
+std::optional<std::string> ReadTextFile(const std::string& path);
+// Appends text followed by a line feed; false and an error line when it cannot.
+bool AppendLine(const std::string& path, std::string_view text);
+
+}  // namespace content
