@@ -1,34 +1,224 @@
 #include "app/front_end.h"
 
-#include <cstdlib>
-#include <iostream>
-#include <string>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "app/command_source.h"
+#include "app/control.h"
+#include "app/display.h"
+#include "app/fonts.h"
+#include "app/game_start.h"
+#include "app/log_file.h"
+#include "app/mixer_audio.h"
+#include "app/options.h"
+#include "app/preview.h"
 #include "engine/application.h"
+#include "engine/audio.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/world.h"
 
 namespace app {
+namespace {
+
+const engine::Color kBackground = engine::Color::Hex(0x0B1020);
+
+std::string DefaultResources(const char* argv0) {
+    if (const char* env = std::getenv("QUIZBOLT_RESOURCES"); env && *env) return env;
+    std::error_code ec;
+    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+    auto beside = exe.parent_path() / "resources";
+    if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    return QUIZBOLT_SOURCE_RESOURCES;
+}
+
+// SDL and its libraries for the life of the run.
+struct SdlSession {
+    bool ok = false;
+    explicit SdlSession(bool headless) {
+        if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ok = SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && TTF_Init() == 0;
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    ~SdlSession() {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+class FrameLoop {
+public:
+    FrameLoop(const engine::LaunchOptions& o, engine::World& world, Display& display)
+        : options_(o), world_(world), display_(display), control_(std::cout), dt_(o.headless ? o.dt : 1.0 / 60) {
+        world_.AddFrameHook(engine::FramePhase::Draw, [this] {
+            if (engine::Canvas* c = world_.canvas()) c->Clear(kBackground);
+        }, -1000);
+    }
+
+    int Run() {
+        std::unique_ptr<CommandSource> commands;
+        if (!options_.control.empty()) {
+            commands = std::make_unique<CommandSource>(options_.control);
+            if (!commands->error().empty()) {
+                control_.Reply("error " + commands->error());
+                commands.reset();
+            }
+        }
+        int frames = options_.frames;
+        if (frames < 0 && !options_.screenshot.empty() && !commands) frames = 1;
+        for (int done = 0; !engine::Application::quitRequested();) {
+            if (commands && pending_ == 0) {
+                // Headless time stands still between commands, so it waits for the next one;
+                // the window keeps running and takes only what has arrived.
+                bool ended = false;
+                while (pending_ == 0 && !engine::Application::quitRequested()) {
+                    auto line = commands->Next(options_.headless);
+                    if (!line) {
+                        ended = commands->finished();
+                        break;
+                    }
+                    Execute(*line);
+                }
+                if (ended) {
+                    commands.reset();
+                    if (options_.headless && frames < 0) break;
+                }
+                if (options_.headless || engine::Application::quitRequested()) continue;
+            }
+            if (frames >= 0 && done >= frames) break;
+            bool last = frames >= 0 && done + 1 == frames;
+            RunFrame(last && !options_.screenshot.empty());
+            ++done;
+            if (pending_ > 0 && --pending_ == 0) control_.Reply("ok frames " + std::to_string(asked_));
+            if (!options_.headless) dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate());
+            else if (frames < 0 && !commands)  // a headless server: keep to real time
+                std::this_thread::sleep_for(std::chrono::duration<double>(options_.dt));
+        }
+        if (!options_.screenshot.empty()) {
+            if (!drewLast_) RunFrame(true);
+            std::string error;
+            if (!display_.SavePng(options_.screenshot, error)) {
+                engine::Log::Error("screenshot: " + error);
+                return 1;
+            }
+        }
+        return engine::Application::exitCode();
+    }
+
+private:
+    void Execute(const std::string& line) {
+        ControlAction a = control_.Execute(line);
+        switch (a.kind) {
+            case ControlAction::Kind::None: break;
+            case ControlAction::Kind::Frames:
+                if (a.frames == 0) control_.Reply("ok frames 0");
+                pending_ = asked_ = a.frames;
+                break;
+            case ControlAction::Kind::Screenshot: {
+                RunFrame(true);
+                std::string error;
+                if (display_.SavePng(a.file, error)) control_.Reply("ok screenshot " + a.file);
+                else control_.Reply("error screenshot " + a.file + ": " + error);
+                break;
+            }
+            case ControlAction::Kind::Quit:
+                control_.Reply("ok quit");
+                engine::Application::Quit(0);
+                break;
+        }
+    }
+
+    void RunFrame(bool draw) {
+        display_.PumpEvents(world_);
+        bool drawing = draw || !options_.headless;
+        world_.SetCanvas(display_.BeginFrame(drawing));
+        world_.Frame(dt_);
+        display_.EndFrame();
+        world_.SetCanvas(nullptr);
+        drewLast_ = drawing;
+        float& shake = engine::Application::shakeRemaining();
+        if (shake > 0) shake = std::max(0.0f, shake - static_cast<float>(dt_));
+    }
+
+    const engine::LaunchOptions& options_;
+    engine::World& world_;
+    Display& display_;
+    ControlChannel control_;
+    double dt_;
+    int pending_ = 0;  // frames to run before the next command
+    int asked_ = 0;
+    bool drewLast_ = false;
+};
+
+}  // namespace
 
 int Main(int argc, char** argv) {
-    int frames = -1;
-    double dt = 1.0 / 60.0;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (a == "--dt" && i + 1 < argc) dt = std::atof(argv[++i]);
-        else if (a == "--data-dir" && i + 1 < argc) engine::Application::SetPersistentDataPath(argv[++i]);
-        else if (a == "--resources" && i + 1 < argc) engine::Application::SetResourcesPath(argv[++i]);
+    ParseResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (parsed.help) {
+        std::cout << Usage();
+        return 0;
     }
+    if (!parsed.error.empty()) {
+        std::cerr << "quizbolt: " << parsed.error << "\n" << Usage();
+        return 2;
+    }
+    engine::LaunchOptions& o = engine::LaunchOptions::Current();
+    o = parsed.options;
+    std::unique_ptr<LogFile> logFile;
+    if (!o.logFile.empty()) logFile = std::make_unique<LogFile>(o.logFile);
+    if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+    engine::Application::SetResourcesPath(o.resources.empty() ? DefaultResources(argv[0]) : o.resources);
+    engine::Application::SetTargetFrameRate(o.fps);
+
+    std::string font = FindCjkFont();
+    if (font.empty()) {
+        engine::Log::Error(MissingFontMessage());
+        if (!o.headless) return 1;
+    }
+    SdlSession sdl(o.headless);
+    if (!sdl.ok) {
+        engine::Log::Error(std::string("SDL cannot start: ") + SDL_GetError());
+        return 1;
+    }
+    Fonts fonts(font);
+    std::unique_ptr<Display> display = o.headless ? OpenOffscreen(o.width, o.height, fonts) : OpenWindow(o.width, o.height, fonts);
+    if (!display) return 1;
+    if (!o.headless)
+        if (auto mixer = MixerAudio::Open()) engine::AudioBackend::Set(std::move(mixer));
+
     engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
-    engine::World world;
-    for (int f = 0; frames < 0 || f < frames; ++f) {
-        world.Frame(dt);
-        if (engine::Application::quitRequested()) break;
+    int code = 0;
+    {
+        engine::World world;
+        world.SetScreenSize(o.width, o.height);
+        if (!o.preview.empty()) {
+            if (!StartPreview(o.preview)) code = 1;
+        } else if (!o.scene.empty()) {
+            if (!world.scenes().LoadScene(o.scene)) {
+                engine::Log::Error("no scene named " + o.scene);
+                code = 1;
+            }
+        } else {
+            StartGame();
+        }
+        if (code == 0) {
+            FrameLoop loop(o, world, *display);
+            code = loop.Run();
+        }
     }
     engine::PlayerPrefs::Save();
-    return engine::Application::exitCode();
+    engine::AudioBackend::Set(nullptr);
+    return code;
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
-// The executable's front end: command line, back ends, the frame loop, the control channel.
+// The executable's front end: command line, window or headless back ends, the frame loop and
+// the control channel.
 namespace app {
 int Main(int argc, char** argv);
 }

@@ -30,7 +30,7 @@ Store& S() {
 void Mark(const std::string& key) { S().dirty.insert(key); }
 
 const char* KindName(const Value& v) {
-    return v.index() == 0 ? "int" : v.index() == 1 ? "float" : "string";
+    return v.index() == 0 ? "an int" : v.index() == 1 ? "a float" : "a string";
 }
 
 template <class T>
@@ -38,7 +38,7 @@ T Read(const std::string& key, T fallback, const char* wanted) {
     auto it = S().values.find(key);
     if (it == S().values.end()) return fallback;
     if (auto* v = std::get_if<T>(&it->second)) return *v;
-    Log::Warning("stored setting \"" + key + "\" holds a " + KindName(it->second) + ", not a " + wanted +
+    Log::Warning("stored setting \"" + key + "\" holds " + KindName(it->second) + ", not " + wanted +
                  "; using the default");
     return fallback;
 }
@@ -51,10 +51,48 @@ bool Exec(sqlite3* db, const char* sql) {
     return false;
 }
 
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+// Loads every row into the store. A database without the table (a file created by a save that
+// never got to write) holds no settings.
+bool ReadAll(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", -1,
+                           &stmt, nullptr) != SQLITE_OK ||
+        sqlite3_step(stmt) != SQLITE_ROW) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool hasTable = sqlite3_column_int(stmt, 0) > 0;
+    sqlite3_finalize(stmt);
+    if (!hasTable) return true;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) continue;
+        std::string key = ColumnText(stmt, 0);
+        int kind = sqlite3_column_int(stmt, 1);
+        if (kind == 0) S().values[key] = sqlite3_column_int(stmt, 2);
+        else if (kind == 1) S().values[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
+        else S().values[key] = ColumnText(stmt, 2);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);";
 
 }  // namespace
+
+std::vector<std::string> PlayerPrefs::Keys() {
+    std::vector<std::string> keys;
+    for (auto& [key, value] : S().values) keys.push_back(key);
+    return keys;
+}
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
     S().values[key] = value;
@@ -69,10 +107,10 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     Mark(key);
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int fallback) { return Read<int>(key, fallback, "int"); }
-float PlayerPrefs::GetFloat(const std::string& key, float fallback) { return Read<float>(key, fallback, "float"); }
+int PlayerPrefs::GetInt(const std::string& key, int fallback) { return Read<int>(key, fallback, "an int"); }
+float PlayerPrefs::GetFloat(const std::string& key, float fallback) { return Read<float>(key, fallback, "a float"); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) {
-    return Read<std::string>(key, fallback, "string");
+    return Read<std::string>(key, fallback, "a string");
 }
 
 PlayerPrefs::Kind PlayerPrefs::KindOf(const std::string& key) {
@@ -102,29 +140,23 @@ bool PlayerPrefs::Open(const std::string& folder) {
     std::filesystem::create_directories(folder, ec);
     S().path = (std::filesystem::path(folder) / "settings.db").string();
     if (!std::filesystem::exists(S().path)) return true;
+    // Read-write when possible: a process killed inside a save leaves a journal that only a
+    // writer can roll back. SQLite does not write to a file that is not a database.
     sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(S().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
-    sqlite3_stmt* stmt = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings", -1, &stmt, nullptr) == SQLITE_OK;
-    int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        int kind = sqlite3_column_int(stmt, 1);
-        if (kind == 0) S().values[key] = sqlite3_column_int(stmt, 2);
-        else if (kind == 1) S().values[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
-        else {
-            const unsigned char* t = sqlite3_column_text(stmt, 2);
-            S().values[key] = std::string(t ? reinterpret_cast<const char*>(t) : "");
-        }
+    bool ok = sqlite3_open_v2(S().path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_close(db);
+        db = nullptr;
+        ok = sqlite3_open_v2(S().path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
     }
-    if (ok && rc != SQLITE_DONE) ok = false;
+    if (ok) sqlite3_busy_timeout(db, 2000);
+    ok = ok && ReadAll(db);
     if (!ok) {
         Log::Error("settings database " + S().path + " cannot be read (" + (db ? sqlite3_errmsg(db) : "no memory") +
                    "); starting with defaults and leaving the file as it is");
         S().values.clear();
         S().writable = false;
     }
-    sqlite3_finalize(stmt);
     sqlite3_close(db);
     return ok;
 }
@@ -160,12 +192,15 @@ bool PlayerPrefs::Save() {
         auto v = s.values.find(*it);
         sqlite3_stmt* stmt = v == s.values.end() ? del : put;
         sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, it->c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 1, it->data(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
         if (v != s.values.end()) {
             sqlite3_bind_int(stmt, 2, static_cast<int>(v->second.index()));
             if (auto* i = std::get_if<int>(&v->second)) sqlite3_bind_int(stmt, 3, *i);
             else if (auto* f = std::get_if<float>(&v->second)) sqlite3_bind_double(stmt, 3, *f);
-            else sqlite3_bind_text(stmt, 3, std::get<std::string>(v->second).c_str(), -1, SQLITE_TRANSIENT);
+            else {
+                const std::string& text = std::get<std::string>(v->second);
+                sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            }
         }
         ok = sqlite3_step(stmt) == SQLITE_DONE;
     }

@@ -4,6 +4,7 @@
 // transaction, so a killed process never leaves a damaged store.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,8 @@ public:
     static std::string GetString(const std::string& key, const std::string& fallback = "");
     static Kind KindOf(const std::string& key);
     static bool HasKey(const std::string& key);
+    // Every key held in memory, sorted.
+    static std::vector<std::string> Keys();
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
     // Writes pending changes; false (and an error line) when the store cannot be written.

@@ -1,0 +1,141 @@
+#include "app/control.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <set>
+#include <sstream>
+
+#include "engine/input.h"
+#include "engine/settings.h"
+#include "engine/world.h"
+#include "ui/root.h"
+#include "ui/tree_text.h"
+
+namespace app {
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+bool ValidKey(const std::string& k) {
+    static const std::set<std::string> named = {"Backspace", "Return", "Escape", "Left", "Right", "Up", "Down", "Space"};
+    if (k.size() == 1) return (k[0] >= '0' && k[0] <= '9') || (k[0] >= 'A' && k[0] <= 'Z');
+    return named.count(k) > 0;
+}
+
+// PAGE.path -> the object, or an error text.
+ui::UIObject* Resolve(const std::string& arg, std::string& error) {
+    if (arg.empty()) {
+        error = "a PAGE.path is needed";
+        return nullptr;
+    }
+    size_t dot = arg.find('.');
+    std::string page = arg.substr(0, dot);
+    ui::UIObject* view = ui::UIRoot::inst().FindPage(page);
+    if (!view) {
+        error = "no page named " + page + " on the UI root";
+        return nullptr;
+    }
+    if (dot == std::string::npos) return view;
+    ui::UIComponent* c = view->AsComponent();
+    ui::UIObject* o = c ? c->GetChildByPath(arg.substr(dot + 1)) : nullptr;
+    if (!o) error = "nothing at " + arg;
+    return o;
+}
+
+}  // namespace
+
+void ControlChannel::Reply(const std::string& line) { out_ << line << std::endl; }
+
+ControlAction ControlChannel::Execute(const std::string& raw) {
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') return {};
+    size_t space = line.find(' ');
+    std::string cmd = line.substr(0, space);
+    std::string arg = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
+    if (cmd == "frames") {
+        int n = -1;
+        auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), n);
+        if (ec != std::errc() || p != arg.data() + arg.size() || n < 0) {
+            Reply("error frames wants a count, not \"" + arg + "\"");
+            return {};
+        }
+        return {ControlAction::Kind::Frames, n, {}};
+    }
+    if (cmd == "screenshot") {
+        if (arg.empty()) {
+            Reply("error screenshot wants a file");
+            return {};
+        }
+        return {ControlAction::Kind::Screenshot, 0, arg};
+    }
+    if (cmd == "quit") return {ControlAction::Kind::Quit, 0, {}};
+    if (cmd == "click") Click(arg);
+    else if (cmd == "key") Key(arg);
+    else if (cmd == "text") Text(arg);
+    else if (cmd == "tree") Tree(arg);
+    else if (cmd == "settings") Settings();
+    else Reply("error unknown command \"" + cmd + "\" (commands: frames, click, key, text, tree, settings, screenshot, quit)");
+    return {};
+}
+
+void ControlChannel::Click(const std::string& arg) {
+    std::string error;
+    ui::UIObject* o = Resolve(arg, error);
+    if (!o) return Reply("error click " + arg + ": " + error);
+    // As a player could: nothing hidden or untouchable on the way.
+    for (ui::UIObject* at = o; at; at = at->parent()) {
+        if (!at->shown()) return Reply("error click " + arg + ": " + (at == o ? "it" : at->name()) + " is hidden");
+        if (!at->touchable()) return Reply("error click " + arg + ": " + (at == o ? "it" : at->name()) + " is not touchable");
+    }
+    o->Click();
+    Reply("ok click " + arg);
+}
+
+void ControlChannel::Key(const std::string& arg) {
+    if (!ValidKey(arg)) return Reply("error key: unknown key \"" + arg + "\" (0-9, A-Z, Backspace, Return, Escape, Left, Right, Up, Down, Space)");
+    engine::Input& input = engine::World::Current().input();
+    input.Push(engine::KeyEvent{arg, true});
+    input.Push(engine::KeyEvent{arg, false});
+    Reply("ok key " + arg);
+}
+
+void ControlChannel::Text(const std::string& arg) {
+    std::string error;
+    ui::UIObject* o = Resolve(arg, error);
+    if (!o) return Reply("error text " + arg + ": " + error);
+    std::string t = o->text();
+    for (char& c : t)
+        if (c == '\n' || c == '\r') c = ' ';  // one line per answer
+    Reply("text " + t);
+}
+
+void ControlChannel::Tree(const std::string& arg) {
+    if (arg.empty() || arg.find('.') != std::string::npos) {
+        std::string error;
+        ui::UIObject* o = Resolve(arg, error);
+        if (!o) return Reply("error tree " + arg + ": " + error);
+        return Reply("tree " + ui::TreeText(*o));
+    }
+    ui::UIObject* view = ui::UIRoot::inst().FindPage(arg);
+    if (!view) return Reply("error tree " + arg + ": no page named " + arg + " on the UI root");
+    Reply("tree " + ui::TreeText(*view));
+}
+
+void ControlChannel::Settings() {
+    nlohmann::json all = nlohmann::json::object();
+    for (const std::string& key : engine::PlayerPrefs::Keys()) {
+        switch (engine::PlayerPrefs::KindOf(key)) {
+            case engine::PlayerPrefs::Kind::Int: all[key] = engine::PlayerPrefs::GetInt(key); break;
+            case engine::PlayerPrefs::Kind::Float: all[key] = engine::PlayerPrefs::GetFloat(key); break;
+            case engine::PlayerPrefs::Kind::String: all[key] = engine::PlayerPrefs::GetString(key); break;
+            case engine::PlayerPrefs::Kind::None: break;
+        }
+    }
+    Reply("settings " + all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#include "app/mixer_audio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace app {
+namespace {
+
+constexpr int kChannels = 32;
+
+Mix_Chunk* Chunk(const engine::AudioClip& clip) {
+    auto& c = const_cast<engine::AudioClip&>(clip);
+    if (!c.backendHandle) {
+        SDL_RWops* rw = SDL_RWFromConstMem(c.bytes().data(), static_cast<int>(c.bytes().size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) {
+            engine::Log::Error("cannot decode the clip " + c.name() + ": " + Mix_GetError());
+            c.backendHandle = std::shared_ptr<void>(static_cast<void*>(nullptr), [](void*) {});
+            return nullptr;
+        }
+        c.backendHandle = std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+    }
+    return static_cast<Mix_Chunk*>(c.backendHandle.get());
+}
+
+int Volume(float v) { return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(v, 0.0f, 1.0f))); }
+
+}  // namespace
+
+std::unique_ptr<MixerAudio> MixerAudio::Open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine::Log::Warning(std::string("no audio device, playing silently: ") + SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<MixerAudio>(new MixerAudio());
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    Mix_Quit();
+}
+
+int MixerAudio::ChannelOf(const engine::AudioSource& s) const {
+    auto it = channels_.find(&s);
+    if (it == channels_.end()) return -1;
+    // The channel may have been taken by another sound since this source's clip ended.
+    Mix_Chunk* chunk = s.clip && s.clip->backendHandle ? static_cast<Mix_Chunk*>(s.clip->backendHandle.get()) : nullptr;
+    return chunk && Mix_GetChunk(it->second) == chunk ? it->second : -1;
+}
+
+void MixerAudio::Play(const engine::AudioSource& s) {
+    Stop(s);
+    if (!s.clip) return;
+    Mix_Chunk* chunk = Chunk(*s.clip);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0);
+    if (channel < 0) {
+        engine::Log::Warning("no free audio channel for " + s.clip->name());
+        return;
+    }
+    Mix_Volume(channel, s.mute() ? 0 : Volume(s.volume()));
+    channels_[&s] = channel;
+}
+
+void MixerAudio::PlayOneShot(const engine::AudioSource& s, const engine::AudioClip& clip, float volume) {
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel >= 0) Mix_Volume(channel, s.mute() ? 0 : Volume(volume * s.volume()));
+}
+
+void MixerAudio::Pause(const engine::AudioSource& s) {
+    if (int c = ChannelOf(s); c >= 0) Mix_Pause(c);
+}
+
+void MixerAudio::Resume(const engine::AudioSource& s) {
+    if (int c = ChannelOf(s); c >= 0) Mix_Resume(c);
+}
+
+void MixerAudio::Stop(const engine::AudioSource& s) {
+    if (int c = ChannelOf(s); c >= 0) Mix_HaltChannel(c);
+    channels_.erase(&s);
+}
+
+void MixerAudio::Update(const engine::AudioSource& s) {
+    int c = ChannelOf(s);
+    if (c < 0) return;
+    Mix_Volume(c, s.mute() ? 0 : Volume(s.volume()));
+}
+
+bool MixerAudio::IsPlaying(const engine::AudioSource& s) const {
+    int c = ChannelOf(s);
+    return c >= 0 && Mix_Playing(c) && !Mix_Paused(c);
+}
+
+void MixerAudio::Forget(const engine::AudioSource& s) { Stop(s); }
+
+}  // namespace app

@@ -1,0 +1,104 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace app {
+namespace {
+
+bool ToInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToDouble(const std::string& s, double& out) {
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size();
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
+           "                [--hot-update] [--remote-base URL] [--ads interactive|complete|skip|fail]\n"
+           "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
+           "                [--preview Package/Component] [--scene NAME] [--help]\n"
+           "\n"
+           "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
+           "  --data-dir DIR    persistent folder (settings, downloaded content)\n"
+           "  --resources DIR   built-in resources folder\n"
+           "  --size WxH        window or off-screen size in pixels (default 540x960)\n"
+           "  --fps N           target frame rate of the window (default 60)\n"
+           "  --dt SECONDS      frame time headless\n"
+           "  --hot-update      check the remote resource server at start\n"
+           "  --remote-base URL remote resource server\n"
+           "  --ads MODE        development rewarded videos: interactive, complete, skip or fail\n"
+           "  --control FILE|-  read control commands from a file or standard input\n"
+           "  --screenshot FILE write a PNG after the last frame (with --frames) or at quit\n"
+           "  --frames N        run N frames, then quit\n"
+           "  --log-file FILE   also write the log to FILE\n"
+           "  --preview P/C     show the UI package component C of package P alone\n"
+           "  --scene NAME      load the scene NAME at start instead of the game\n"
+           "\n"
+           "control commands (one per line; answers on standard output):\n"
+           "  frames N | click PAGE.path | key NAME | text PAGE.path | tree PAGE | settings |\n"
+           "  screenshot FILE | quit\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    engine::LaunchOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") r.help = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--hot-update") o.hotUpdate = true;
+        else if (a == "--data-dir") value(o.dataDir);
+        else if (a == "--resources") value(o.resources);
+        else if (a == "--remote-base") value(o.remoteBase);
+        else if (a == "--control") value(o.control);
+        else if (a == "--screenshot") value(o.screenshot);
+        else if (a == "--log-file") value(o.logFile);
+        else if (a == "--preview") {
+            if (value(o.preview) && o.preview.find('/') == std::string::npos)
+                r.error = "--preview wants Package/Component, not " + o.preview;
+        } else if (a == "--scene") value(o.scene);
+        else if (a == "--size") {
+            if (!value(v)) break;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !ToInt(v.substr(0, x), o.width) || !ToInt(v.substr(x + 1), o.height) ||
+                o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+                r.error = "--size wants WxH in pixels (16 to 8192), not " + v;
+        } else if (a == "--fps") {
+            if (value(v) && (!ToInt(v, o.fps) || o.fps < 1 || o.fps > 1000)) r.error = "--fps wants 1 to 1000, not " + v;
+        } else if (a == "--dt") {
+            if (value(v) && (!ToDouble(v, o.dt) || !(o.dt > 0) || o.dt > 1)) r.error = "--dt wants seconds above 0 and at most 1, not " + v;
+        } else if (a == "--frames") {
+            if (value(v) && (!ToInt(v, o.frames) || o.frames < 0)) r.error = "--frames wants a count, not " + v;
+        } else if (a == "--ads") {
+            if (!value(v)) break;
+            o.adsGiven = true;
+            if (v == "interactive") o.ads = engine::AdsMode::Interactive;
+            else if (v == "complete") o.ads = engine::AdsMode::Complete;
+            else if (v == "skip") o.ads = engine::AdsMode::Skip;
+            else if (v == "fail") o.ads = engine::AdsMode::Fail;
+            else r.error = "--ads wants interactive, complete, skip or fail, not " + v;
+        } else {
+            r.error = "unknown option " + a;
+        }
+        if (!r.error.empty()) break;
+    }
+    return r;
+}
+
+}  // namespace app

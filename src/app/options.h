@@ -1,0 +1,19 @@
+#pragma once
+// The command line.
+#include <string>
+#include <vector>
+
+#include "engine/launch_options.h"
+
+namespace app {
+
+struct ParseResult {
+    engine::LaunchOptions options;
+    bool help = false;
+    std::string error;  // non-empty: the command line is wrong
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+}  // namespace app

@@ -1,0 +1,257 @@
+#include "app/sdl_canvas.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/fonts.h"
+#include "engine/log.h"
+#include "engine/texture.h"
+
+namespace app {
+namespace {
+
+constexpr size_t kMaxTexts = 600;
+constexpr size_t kMaxRings = 96;
+
+SDL_Rect Snap(const engine::Rect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void SetColor(SDL_Renderer* r, engine::Color c) { SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a); }
+
+void Tint(SDL_Texture* t, engine::Color c) {
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+}
+
+// Coverage of one pixel by a ring between inner and outer radius around the centre, sampled 4x4.
+float Coverage(float px, float py, float c, float outer, float inner) {
+    float cx = px + 0.5f - c, cy = py + 0.5f - c;
+    float d = std::sqrt(cx * cx + cy * cy);
+    if (d < outer - 0.75f && d > inner + 0.75f) return 1;
+    if (d > outer + 0.75f || d < inner - 0.75f) return 0;
+    int hits = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+            float dx = px + (sx + 0.5f) / 4 - c, dy = py + (sy + 0.5f) / 4 - c;
+            float d2 = dx * dx + dy * dy;
+            if (d2 <= outer * outer && d2 >= inner * inner) ++hits;
+        }
+    return hits / 16.0f;
+}
+
+}  // namespace
+
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlCanvas::~SdlCanvas() {
+    for (auto& [k, t] : rings_) SDL_DestroyTexture(t);
+    for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, e] : images_) SDL_DestroyTexture(e.texture);
+}
+
+int SdlCanvas::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int SdlCanvas::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void SdlCanvas::Clear(engine::Color color) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clips_.clear();
+    SetColor(renderer_, color);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlCanvas::FillRect(const engine::Rect& r, engine::Color color) {
+    SDL_Rect s = Snap(r);
+    if (s.w <= 0 || s.h <= 0 || !color.a) return;
+    SetColor(renderer_, color);
+    SDL_RenderFillRect(renderer_, &s);
+}
+
+SDL_Texture* SdlCanvas::Ring(int radius, int thickness) {
+    auto key = std::make_pair(radius, thickness);
+    if (auto it = rings_.find(key); it != rings_.end()) return it->second;
+    if (rings_.size() >= kMaxRings) {  // animated shapes pass through many sizes
+        for (auto& [k, t] : rings_) SDL_DestroyTexture(t);
+        rings_.clear();
+    }
+    int size = radius * 2;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    float outer = static_cast<float>(radius), inner = thickness > 0 ? std::max(0.0f, outer - thickness) : 0.0f;
+    auto* px = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            auto a = static_cast<Uint8>(std::lround(255 * Coverage(float(x), float(y), outer, outer, inner)));
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, a);
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    rings_[key] = t;
+    return t;
+}
+
+void SdlCanvas::Corners(const SDL_Rect& r, int rad, SDL_Texture* ring, engine::Color color) {
+    if (!ring) return;
+    Tint(ring, color);
+    const SDL_Rect src[4] = {{0, 0, rad, rad}, {rad, 0, rad, rad}, {0, rad, rad, rad}, {rad, rad, rad, rad}};
+    const SDL_Rect dst[4] = {{r.x, r.y, rad, rad},
+                             {r.x + r.w - rad, r.y, rad, rad},
+                             {r.x, r.y + r.h - rad, rad, rad},
+                             {r.x + r.w - rad, r.y + r.h - rad, rad, rad}};
+    for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, ring, &src[i], &dst[i]);
+}
+
+void SdlCanvas::FillRoundedRect(const engine::Rect& r, float radius, engine::Color color) {
+    SDL_Rect s = Snap(r);
+    if (s.w <= 0 || s.h <= 0 || !color.a) return;
+    int rad = std::min(static_cast<int>(std::lround(radius)), std::min(s.w, s.h) / 2);
+    if (rad <= 0) return FillRect(r, color);
+    Corners(s, rad, Ring(rad, 0), color);
+    SetColor(renderer_, color);
+    SDL_Rect mid{s.x + rad, s.y, s.w - 2 * rad, s.h};
+    SDL_Rect left{s.x, s.y + rad, rad, s.h - 2 * rad};
+    SDL_Rect right{s.x + s.w - rad, s.y + rad, rad, s.h - 2 * rad};
+    for (const SDL_Rect* part : {&mid, &left, &right})
+        if (part->w > 0 && part->h > 0) SDL_RenderFillRect(renderer_, part);
+}
+
+void SdlCanvas::StrokeRoundedRect(const engine::Rect& r, float radius, float thickness, engine::Color color) {
+    SDL_Rect s = Snap(r);
+    int t = std::max(1, static_cast<int>(std::lround(thickness)));
+    if (s.w <= 0 || s.h <= 0 || !color.a) return;
+    int rad = std::min(static_cast<int>(std::lround(radius)), std::min(s.w, s.h) / 2);
+    if (rad > 0) Corners(s, rad, Ring(rad, t), color);
+    SetColor(renderer_, color);
+    int e = std::max(rad, 0);
+    SDL_Rect edges[4] = {{s.x + e, s.y, s.w - 2 * e, t},
+                         {s.x + e, s.y + s.h - t, s.w - 2 * e, t},
+                         {s.x, s.y + std::max(e, t), t, s.h - 2 * std::max(e, t)},
+                         {s.x + s.w - t, s.y + std::max(e, t), t, s.h - 2 * std::max(e, t)}};
+    if (rad == 0) {
+        edges[0] = {s.x, s.y, s.w, t};
+        edges[1] = {s.x, s.y + s.h - t, s.w, t};
+    }
+    for (auto& edge : edges)
+        if (edge.w > 0 && edge.h > 0) SDL_RenderFillRect(renderer_, &edge);
+}
+
+void SdlCanvas::FillCircle(glm::vec2 c, float radius, engine::Color color) {
+    int rad = static_cast<int>(std::lround(radius));
+    if (rad <= 0 || !color.a) return;
+    SDL_Texture* disc = Ring(rad, 0);
+    if (!disc) return;
+    Tint(disc, color);
+    SDL_Rect dst{static_cast<int>(std::lround(c.x)) - rad, static_cast<int>(std::lround(c.y)) - rad, 2 * rad, 2 * rad};
+    SDL_RenderCopy(renderer_, disc, nullptr, &dst);
+}
+
+void SdlCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst, float alpha) {
+    if (!texture.backendHandle) {  // decode once; the surface is renderer-independent
+        if (texture.bytes().empty()) return;
+        SDL_RWops* rw = SDL_RWFromConstMem(texture.bytes().data(), static_cast<int>(texture.bytes().size()));
+        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!surface) {
+            engine::Log::Error("cannot decode the image " + texture.name() + ": " + IMG_GetError());
+            texture.backendHandle = std::shared_ptr<void>(static_cast<void*>(nullptr), [](void*) {});
+            return;
+        }
+        texture.width = surface->w;
+        texture.height = surface->h;
+        texture.backendHandle = std::shared_ptr<void>(surface, [](void* p) { SDL_FreeSurface(static_cast<SDL_Surface*>(p)); });
+    }
+    auto* surface = static_cast<SDL_Surface*>(texture.backendHandle.get());
+    if (!surface) return;
+    auto it = images_.find(surface);
+    if (it != images_.end() && it->second.handle.lock() != texture.backendHandle) {
+        SDL_DestroyTexture(it->second.texture);  // a freed surface's address came back
+        images_.erase(it);
+        it = images_.end();
+    }
+    if (it == images_.end()) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+        if (!t) return;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        it = images_.emplace(surface, ImageEntry{texture.backendHandle, t}).first;
+    }
+    SDL_Rect d = Snap(dst);
+    SDL_SetTextureAlphaMod(it->second.texture, static_cast<Uint8>(255 * std::clamp(alpha, 0.0f, 1.0f)));
+    SDL_RenderCopy(renderer_, it->second.texture, nullptr, &d);
+}
+
+const SdlCanvas::TextTexture* SdlCanvas::Text(const TextKey& key) {
+    if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
+    TTF_Font* font = fonts_.Get(key.size, key.bold);
+    if (!font) return nullptr;
+    if (texts_.size() >= kMaxTexts) {
+        for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
+        texts_.clear();
+    }
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = key.wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, static_cast<Uint32>(key.wrap))
+                                  : TTF_RenderUTF8_Blended(font, key.text.c_str(), white);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    TextTexture entry{t, s->w, s->h};
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return &texts_.emplace(key, entry).first->second;
+}
+
+void SdlCanvas::DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) {
+    if (utf8.empty() || !style.color.a) return;
+    TextKey key{std::string(utf8), static_cast<int>(std::lround(style.size)), style.bold,
+                style.wrap ? std::max(1, static_cast<int>(box.w)) : 0};
+    const TextTexture* t = Text(key);
+    if (!t) return;
+    float x = box.x, y = box.y;
+    if (style.align == engine::Align::Center) x += (box.w - t->w) / 2;
+    if (style.align == engine::Align::Right) x += box.w - t->w;
+    if (style.valign == engine::VAlign::Middle) y += (box.h - t->h) / 2;
+    if (style.valign == engine::VAlign::Bottom) y += box.h - t->h;
+    Tint(t->texture, style.color);
+    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t->w, t->h};
+    SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+}
+
+glm::vec2 SdlCanvas::MeasureText(std::string_view utf8, const engine::TextStyle& style) {
+    TTF_Font* font = fonts_.Get(static_cast<int>(std::lround(style.size)), style.bold);
+    int w = 0, h = 0;
+    if (font) TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlCanvas::PushClip(const engine::Rect& r) {
+    SDL_Rect s = Snap(r);
+    if (!clips_.empty()) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&clips_.back(), &s, &both)) both = {s.x, s.y, 0, 0};
+        s = both;
+    }
+    clips_.push_back(s);
+    SDL_RenderSetClipRect(renderer_, &s);
+}
+
+void SdlCanvas::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+}  // namespace app

@@ -1,0 +1,68 @@
+#pragma once
+// engine::Canvas on an SDL renderer (the window's, or a software one on an off-screen surface).
+// Round shapes come from anti-aliased disc and ring textures cached per radius; text is drawn
+// with SDL2_ttf and cached per string and size.
+#include <SDL2/SDL.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/canvas.h"
+
+namespace app {
+
+class Fonts;
+
+class SdlCanvas : public engine::Canvas {
+public:
+    SdlCanvas(SDL_Renderer* renderer, Fonts& fonts);
+    ~SdlCanvas() override;
+    SdlCanvas(const SdlCanvas&) = delete;
+    SdlCanvas& operator=(const SdlCanvas&) = delete;
+
+    int width() const override;
+    int height() const override;
+    void Clear(engine::Color color) override;
+    void FillRect(const engine::Rect& r, engine::Color color) override;
+    void FillRoundedRect(const engine::Rect& r, float radius, engine::Color color) override;
+    void StrokeRoundedRect(const engine::Rect& r, float radius, float thickness, engine::Color color) override;
+    void FillCircle(glm::vec2 center, float radius, engine::Color color) override;
+    void DrawImage(engine::Texture& texture, const engine::Rect& dst, float alpha) override;
+    void DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) override;
+    glm::vec2 MeasureText(std::string_view utf8, const engine::TextStyle& style) override;
+    void PushClip(const engine::Rect& r) override;
+    void PopClip() override;
+
+private:
+    struct TextKey {
+        std::string text;
+        int size;
+        bool bold;
+        int wrap;
+        auto operator<=>(const TextKey&) const = default;
+    };
+    struct TextTexture {
+        SDL_Texture* texture;
+        int w, h;
+    };
+    struct ImageEntry {
+        std::weak_ptr<void> handle;
+        SDL_Texture* texture;
+    };
+    SDL_Texture* Ring(int radius, int thickness);  // thickness 0: a full disc
+    void Corners(const SDL_Rect& r, int radius, SDL_Texture* ring, engine::Color color);
+    const TextTexture* Text(const TextKey& key);
+
+    SDL_Renderer* renderer_;
+    Fonts& fonts_;
+    std::map<std::pair<int, int>, SDL_Texture*> rings_;
+    std::map<TextKey, TextTexture> texts_;
+    std::map<const void*, ImageEntry> images_;
+    std::vector<SDL_Rect> clips_;
+};
+
+}  // namespace app

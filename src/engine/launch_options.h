@@ -1,0 +1,50 @@
+#pragma once
+// How the executable was started: the parsed command line, readable by any module (the ad
+// manager reads the ads mode, the boot reads whether to hot-update).
+#include <string>
+
+namespace engine {
+
+enum class AdsMode {
+    Interactive,  // the development ad asks the player (window) to watch or close
+    Complete,     // every rewarded video is watched to the end
+    Skip,         // every video is closed early
+    Fail          // no video can be shown
+};
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string dataDir;    // empty: the default persistent folder
+    std::string resources;  // empty: the default resources folder
+    int width = 540;        // window (or off-screen) size in pixels
+    int height = 960;
+    int fps = 60;             // target frame rate of the window
+    double dt = 1.0 / 60.0;   // fixed frame time headless
+    bool hotUpdate = false;
+    std::string remoteBase;   // empty: the built-in remote base
+    AdsMode ads = AdsMode::Interactive;
+    bool adsGiven = false;    // --ads was on the command line
+    std::string control;      // "-" for standard input, else a file; empty: none
+    std::string screenshot;   // written after the last frame of --frames (or at quit)
+    int frames = -1;          // < 0: until quit
+    std::string logFile;
+    std::string preview;      // "Package/Component"
+    std::string scene;        // a registered scene to load instead of the game's start
+
+    static LaunchOptions& Current() {
+        static LaunchOptions options;
+        return options;
+    }
+};
+
+inline const char* AdsModeName(AdsMode m) {
+    switch (m) {
+        case AdsMode::Interactive: return "interactive";
+        case AdsMode::Complete: return "complete";
+        case AdsMode::Skip: return "skip";
+        case AdsMode::Fail: return "fail";
+    }
+    return "interactive";
+}
+
+}  // namespace engine
