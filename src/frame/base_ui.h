@@ -6,7 +6,7 @@
 #include "frame/base.h"
 
 namespace ui {
-class UIObject;
+class UIComponent;
 }
 
 namespace frame {
@@ -32,7 +32,7 @@ public:
 
 protected:
     bool m_IsPlaying = false;
-    std::shared_ptr<ui::UIObject> m_View;
+    std::shared_ptr<ui::UIComponent> m_View;
 };
 
 }  // namespace frame
