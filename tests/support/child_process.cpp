@@ -70,7 +70,12 @@ void ChildProcess::CloseInput() {
 }
 
 void ChildProcess::Pump(std::chrono::milliseconds timeout) {
-    pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    // Ended pipes are left out, or poll would report them at once forever.
+    pollfd fds[2] = {{outClosed_ ? -1 : out_, POLLIN, 0}, {errClosed_ ? -1 : err_, POLLIN, 0}};
+    if (outClosed_ && errClosed_) {
+        usleep(static_cast<useconds_t>(timeout.count()) * 1000);
+        return;
+    }
     if (poll(fds, 2, static_cast<int>(timeout.count())) <= 0) return;
     char buf[8192];
     for (int i = 0; i < 2; ++i) {
@@ -81,7 +86,7 @@ void ChildProcess::Pump(std::chrono::milliseconds timeout) {
                 (i == 0 ? outBuffer_ : errBuffer_).append(buf, static_cast<size_t>(n));
                 continue;
             }
-            if (n == 0 && i == 0) outClosed_ = true;
+            if (n == 0) (i == 0 ? outClosed_ : errClosed_) = true;
             break;
         }
     }

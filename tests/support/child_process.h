@@ -45,6 +45,7 @@ private:
     std::string errBuffer_;
     std::vector<std::string> lines_;
     bool outClosed_ = false;
+    bool errClosed_ = false;
     int status_ = -2;
 };
 
