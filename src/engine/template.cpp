@@ -106,12 +106,18 @@ private:
     GameObject* Resolve(const std::string& path) {
         std::string_view first = std::string_view(path).substr(0, path.find('/'));
         for (GameObject* root : roots) {
-            if (root->name() != first) continue;
+            if (NameInFile(root) != first) continue;  // a clone's root is renamed before this
             if (first.size() == path.size()) return root;
             if (Transform* t = root->transform()->Find(std::string_view(path).substr(first.size() + 1)))
                 return t->gameObject();
         }
         return GameObject::Find(path);
+    }
+
+    std::string NameInFile(GameObject* go) const {
+        for (auto& b : built_)
+            if (b.object == go) return b.node->value("name", std::string("GameObject"));
+        return go->name();
     }
 
     static void MarkBuilding(GameObject* go, bool building);
