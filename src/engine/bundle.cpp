@@ -48,6 +48,10 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned ch
     std::shared_ptr<AssetBundle> bundle(new AssetBundle());
     bundle->name_ = std::move(name);
     bundle->bytes_ = std::move(bytes);
+    if (bundle->bytes_.empty()) {
+        Log::Error("bundle " + bundle->name_ + " is not a zip archive (no data)");
+        return nullptr;
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bundle->bytes_.data(), bundle->bytes_.size(), 0, &error);

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 struct LogState {
-    std::mutex mutex;
+    std::recursive_mutex mutex;  // a hook may log, add or remove hooks on its own thread
     std::map<int, Log::Hook> hooks;
     int nextId = 1;
     bool echo = true;
@@ -52,14 +52,25 @@ void Log::Error(std::string_view text) { Write(LogType::Error, text); }
 
 void Log::Write(LogType type, std::string_view text) {
     auto& s = State();
+    // A line logged by a hook is echoed but not handed to the hooks again (no endless loop).
+    static thread_local bool inHook = false;
     std::string line(text);
     std::lock_guard lock(s.mutex);
     if (s.echo) {
         std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), line.c_str());
     }
-    if (s.hooks.empty()) return;
+    if (s.hooks.empty() || inHook) return;
     std::string stack = type == LogType::Info ? std::string() : StackText();
-    for (auto& [id, hook] : s.hooks) hook(line, stack, type);
+    std::vector<int> ids;
+    for (auto& [id, hook] : s.hooks) ids.push_back(id);
+    inHook = true;
+    for (int id : ids) {
+        auto it = s.hooks.find(id);
+        if (it == s.hooks.end()) continue;  // removed by an earlier hook
+        Log::Hook hook = it->second;        // a hook may remove itself while it runs
+        hook(line, stack, type);
+    }
+    inHook = false;
 }
 
 int Log::AddHook(Hook hook) {

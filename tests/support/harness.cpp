@@ -1,6 +1,8 @@
 #include "support/harness.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -88,6 +90,16 @@ bool Harness::RunUntil(const std::function<bool()>& cond, int maxFrames) {
         world_->Frame(frameTime_);
     }
     return cond();
+}
+
+bool Harness::RunUntilReal(const std::function<bool()>& cond, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        world_->Frame(frameTime_);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace testing_support

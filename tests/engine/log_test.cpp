@@ -1,0 +1,96 @@
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <set>
+#include <thread>
+
+#include "support/harness.h"
+
+using engine::Log;
+using engine::LogCapture;
+using engine::LogType;
+
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::SetEcho(false); }
+};
+
+TEST_F(LogTest, HookReceivesEveryMessageFromFourThreads) {
+    constexpr int kThreads = 4, kEach = 2000;
+    std::mutex mutex;
+    std::multiset<std::string> seen;
+    int withStack = 0, infos = 0, warnings = 0, errors = 0;
+    int hook = Log::AddHook([&](const std::string& text, const std::string& stack, LogType type) {
+        std::lock_guard lock(mutex);
+        seen.insert(text);
+        if (!stack.empty()) ++withStack;
+        (type == LogType::Info ? infos : type == LogType::Warning ? warnings : errors) += 1;
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
+                if (i % 3 == 0) Log::Info(text);
+                else if (i % 3 == 1) Log::Warning(text);
+                else Log::Error(text);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    Log::RemoveHook(hook);
+    Log::Info("after removal");
+
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_EQ(seen.count("thread " + std::to_string(t) + " line " + std::to_string(i)), 1u);
+    EXPECT_EQ(seen.count("after removal"), 0u);
+    EXPECT_EQ(infos, kThreads * 667);
+    EXPECT_EQ(warnings, kThreads * 667);
+    EXPECT_EQ(errors, kThreads * 666);
+    EXPECT_EQ(withStack, warnings + errors) << "warnings and errors carry stack text, info lines none";
+}
+
+TEST_F(LogTest, HookMayLogAndRemoveItselfWithoutHanging) {
+    LogCapture capture;
+    int calls = 0;
+    int self = 0;
+    self = Log::AddHook([&](const std::string& text, const std::string&, LogType) {
+        ++calls;
+        Log::Warning("seen: " + text);  // reaches no hook again, so no endless loop
+        Log::RemoveHook(self);
+    });
+    Log::Info("first");
+    Log::Info("second");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(LogTest, EchoWritesOneUtf8LinePerMessageWithItsLevel) {
+    testing_support::TempDir dir;
+    std::string file = (dir / "stderr.txt").string();
+    std::fflush(stderr);
+    int saved = dup(2);
+    FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    dup2(fileno(out), 2);
+    Log::SetEcho(true);
+    Log::Info("资源检查完毕");
+    Log::Warning("w");
+    Log::Error("e");
+    Log::SetEcho(false);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(out);
+    EXPECT_EQ(testing_support::ReadFile(file), "[info] 资源检查完毕\n[warning] w\n[error] e\n");
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+#include "engine/web.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+#include "engine/bundle.h"
+#include "support/harness.h"
+#include "support/http_server.h"
+#include "support/zip_writer.h"
+
+using engine::WebRequest;
+using engine::WebResult;
+using engine::WWW;
+using testing_support::Harness;
+using testing_support::HttpServer;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kBig(4096, 'x');
+
+// One server for the whole suite; the routes cover every answer the cases need.
+struct Site {
+    HttpServer server;
+    testing_support::DeadPort dead;
+    TempDir files;
+    std::atomic<int> bundleHits{0};
+    std::string bundle;
+
+    Site() {
+        auto& r = server.routes();
+        bundle = [] {
+            auto bytes = testing_support::MakeZip({{"Config/Hello.txt", "from the bundle"}});
+            return std::string(bytes.begin(), bytes.end());
+        }();
+        r.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello world", "text/plain");
+        });
+        r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nope", "text/plain");
+        });
+        r.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(kBig, "text/plain"); });
+        r.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                for (int i = 0; i < 4; ++i) sink.write(kBig.data(), 1024);
+                sink.done();
+                return true;
+            });
+        });
+        r.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                sink.write("a", 1);
+                while (sink.is_writable()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                return false;
+            });
+        });
+        r.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        r.Get("/to-file", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file://" + (files / "secret.txt").string());
+        });
+        r.Get("/bundle.ab", [this](const httplib::Request&, httplib::Response& res) {
+            ++bundleHits;
+            res.set_content(bundle, "application/octet-stream");
+        });
+        r.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            std::string seen = req.get_header_value("Content-Type") + "\n" + req.body + "\n";
+            for (auto& [k, v] : req.params) seen += k + "=" + v + "\n";
+            res.set_content(seen, "text/plain");
+        });
+        r.Post("/raw", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.get_header_value("authKey") + "|" +
+                                req.body,
+                            "text/plain");
+        });
+        testing_support::WriteFile(files / "secret.txt", "local secret");
+        testing_support::WriteFile(files / "big.txt", kBig);
+        server.Start();
+    }
+    std::string Url(const std::string& path) const { return server.Url(path); }
+    std::string File(const std::string& name) const { return (files / name).string(); }
+};
+
+class WebTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { site_ = new Site(); }
+    static void TearDownTestSuite() {
+        delete site_;
+        site_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_GT(site().server.port(), 0);
+        saved_ = WebRequest::settings();
+    }
+    void TearDown() override {
+        WebRequest::settings() = saved_;
+        EXPECT_EQ(WebRequest::activeCount(), 0u);
+    }
+    static Site& site() { return *site_; }
+
+    // Sends and steps frames until the request is done.
+    void Run(const std::shared_ptr<WebRequest>& req) {
+        req->Send();
+        ASSERT_TRUE(h_.RunUntilReal([&] { return req->isDone(); })) << req->url();
+    }
+
+    Harness h_;
+    engine::WebSettings saved_;
+    static Site* site_;
+};
+Site* WebTest::site_ = nullptr;
+
+struct GetCase {
+    const char* name;
+    std::function<std::string(const Site&)> url;
+    WebResult result;
+    long code;          // -1: any
+    std::string text;   // expected body (checked when not empty)
+    std::string error;  // expected error text; "*" means any non-empty text
+};
+
+class WebGetTest : public WebTest, public ::testing::WithParamInterface<GetCase> {};
+
+TEST_P(WebGetTest, AnswersWithResultCodeAndText) {
+    const GetCase& c = GetParam();
+    std::string url = c.url(site());
+    auto req = WebRequest::Get(url);
+    Run(req);
+    EXPECT_EQ(req->result(), c.result) << url << ": " << req->error();
+    if (c.code >= 0) {
+        EXPECT_EQ(req->responseCode(), c.code);
+    }
+    if (!c.text.empty()) {
+        EXPECT_EQ(req->text(), c.text);
+    }
+    if (c.error == "*") {
+        EXPECT_FALSE(req->error().empty());
+    } else {
+        EXPECT_EQ(req->error(), c.error);
+    }
+    EXPECT_FLOAT_EQ(req->downloadProgress(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, WebGetTest,
+    ::testing::Values(
+        GetCase{"ok", [](const Site& s) { return s.Url("/hello"); }, WebResult::Success, 200, "hello world", ""},
+        GetCase{"not_found", [](const Site& s) { return s.Url("/missing"); }, WebResult::ProtocolError, 404, "nope",
+                "HTTP 404 Not Found"},
+        GetCase{"refused", [](const Site& s) { return s.dead.Url("/x"); }, WebResult::ConnectionError, 0, "", "*"},
+        GetCase{"redirect", [](const Site& s) { return s.Url("/to-hello"); }, WebResult::Success, 200,
+                "hello world", ""},
+        // A server must not make the client read its own files.
+        GetCase{"redirect_to_file", [](const Site& s) { return s.Url("/to-file"); }, WebResult::ConnectionError,
+                -1, "", "*"},
+        GetCase{"file_url", [](const Site& s) { return "file://" + s.File("secret.txt"); }, WebResult::Success, 200,
+                "local secret", ""},
+        GetCase{"file_url_extra_slashes", [](const Site& s) { return "file:///" + s.File("secret.txt"); },
+                WebResult::Success, 200, "local secret", ""},
+        GetCase{"file_url_localhost", [](const Site& s) { return "file://localhost" + s.File("secret.txt"); },
+                WebResult::Success, 200, "local secret", ""},
+        GetCase{"bare_path", [](const Site& s) { return s.File("secret.txt"); }, WebResult::Success, 200,
+                "local secret", ""},
+        GetCase{"missing_file", [](const Site& s) { return s.File("absent.txt"); }, WebResult::ConnectionError, 0,
+                "", "*"},
+        GetCase{"folder", [](const Site& s) { return "file://" + s.files.str(); }, WebResult::ConnectionError, 0, "",
+                "*"},
+        GetCase{"file_url_with_host", [](const Site&) { return std::string("file://server/share/x"); },
+                WebResult::ConnectionError, 0, "", "*"},
+        GetCase{"relative_path", [](const Site&) { return std::string("AssetsResources/Win/Win"); },
+                WebResult::ConnectionError, 0, "", "unsupported URL: AssetsResources/Win/Win"},
+        GetCase{"other_scheme", [](const Site&) { return std::string("ftp://127.0.0.1/x"); },
+                WebResult::ConnectionError, 0, "", "unsupported URL: ftp://127.0.0.1/x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SizeCase {
+    const char* name;
+    std::function<std::string(const Site&)> url;
+    std::size_t limit;
+    WebResult result;
+};
+
+class WebSizeTest : public WebTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WebSizeTest, AnswerLargerThanTheBoundFails) {
+    const SizeCase& c = GetParam();
+    WebRequest::settings().maxResponseBytes = c.limit;
+    auto req = WebRequest::Get(c.url(site()));
+    Run(req);
+    EXPECT_EQ(req->result(), c.result) << req->error();
+    if (c.result == WebResult::Success) {
+        EXPECT_EQ(req->text(), kBig);
+    } else {
+        EXPECT_EQ(req->error(), "response larger than " + std::to_string(c.limit) + " bytes");
+        EXPECT_TRUE(req->text().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, WebSizeTest,
+    ::testing::Values(SizeCase{"sized", [](const Site& s) { return s.Url("/big"); }, 1000, WebResult::ConnectionError},
+                      SizeCase{"chunked", [](const Site& s) { return s.Url("/big-chunked"); }, 1000,
+                               WebResult::ConnectionError},
+                      SizeCase{"file", [](const Site& s) { return s.File("big.txt"); }, 1000,
+                               WebResult::ConnectionError},
+                      SizeCase{"exactly_at_bound", [](const Site& s) { return s.Url("/big-chunked"); }, 4096,
+                               WebResult::Success},
+                      SizeCase{"file_at_bound", [](const Site& s) { return s.File("big.txt"); }, 4096,
+                               WebResult::Success}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebTest, StalledAnswerEndsAsConnectionError) {
+    WebRequest::settings().stallSeconds = 1;
+    auto req = WebRequest::Get(site().Url("/stall"));
+    Run(req);
+    EXPECT_EQ(req->result(), WebResult::ConnectionError);
+    EXPECT_FALSE(req->error().empty());
+}
+
+TEST_F(WebTest, PostFormIsUrlEncodedInOrder) {
+    auto req = WebRequest::PostForm(site().Url("/echo"), {{"name", "posttest"}, {"a b", "x&y=z/ü"}});
+    Run(req);
+    ASSERT_EQ(req->result(), WebResult::Success) << req->error();
+    EXPECT_EQ(req->text(),
+              "application/x-www-form-urlencoded\n"
+              "name=posttest&a%20b=x%26y%3Dz%2F%C3%BC\n"
+              "a b=x&y=z/ü\n"
+              "name=posttest\n");
+}
+
+TEST_F(WebTest, PostRawSendsBodyAndHeaders) {
+    auto req = WebRequest::PostRaw(site().Url("/raw"), "{\"Name\":\"n\"}", "application/json");
+    req->SetHeader("authKey", "first");
+    req->SetHeader("authKey", "qarvex");
+    Run(req);
+    ASSERT_EQ(req->result(), WebResult::Success) << req->error();
+    EXPECT_EQ(req->text(), "application/json|qarvex|{\"Name\":\"n\"}");
+}
+
+TEST_F(WebTest, HeaderAfterSendIsIgnoredWithALine) {
+    auto req = WebRequest::PostRaw(site().Url("/raw"), "b", "text/plain");
+    req->Send();
+    req->SetHeader("authKey", "late");
+    Run(req);
+    EXPECT_EQ(req->text(), "text/plain||b");
+    EXPECT_TRUE(h_.log().ContainsPrefix("header authKey set after the request"));
+}
+
+// Records the frame in which completion was first visible and the frame the routine resumed in.
+engine::Routine AwaitRequest(std::shared_ptr<WebRequest> req, long* resumed) {
+    co_await req->Send();
+    *resumed = engine::World::Current().time().frameCount;
+}
+
+TEST_F(WebTest, RoutineResumesInTheFrameCompletionIsSeen) {
+    for (std::string url : {site().Url("/hello"), site().File("secret.txt")}) {
+        auto req = WebRequest::Get(url);
+        long resumed = -1, seen = -1;
+        int hook = h_.world().AddFrameHook(engine::FramePhase::Input, [&] {
+            if (seen < 0 && req->isDone()) seen = h_.world().time().frameCount;
+        });
+        long started = h_.world().time().frameCount;
+        h_.world().StartDetached(AwaitRequest(req, &resumed));
+        EXPECT_EQ(resumed, -1) << "resumed inside Send";
+        ASSERT_TRUE(h_.RunUntilReal([&] { return resumed >= 0; })) << url;
+        h_.world().RemoveFrameHook(hook);
+        EXPECT_GT(seen, started) << url;
+        EXPECT_EQ(resumed, seen) << url;
+        EXPECT_EQ(req->text(), url.starts_with("http") ? "hello world" : "local secret");
+    }
+}
+
+TEST_F(WebTest, AbortAndDroppingARunningRequestEndIt) {
+    auto aborted = WebRequest::Get(site().Url("/stall"));
+    aborted->Send();
+    h_.Step(3);
+    aborted->Abort();
+    EXPECT_EQ(aborted->result(), WebResult::ConnectionError);
+    EXPECT_EQ(aborted->error(), "aborted");
+    {
+        auto dropped = WebRequest::Get(site().Url("/stall"));
+        dropped->Send();
+        h_.Step(3);
+        EXPECT_EQ(WebRequest::activeCount(), 1u);
+    }
+    h_.Step(1);
+    EXPECT_EQ(WebRequest::activeCount(), 0u);
+}
+
+TEST_F(WebTest, CompletionCallbackRunsOnce) {
+    auto req = WebRequest::Get(site().Url("/hello"));
+    int calls = 0;
+    req->OnComplete([&](WebRequest& r) {
+        ++calls;
+        EXPECT_EQ(r.text(), "hello world");
+    });
+    Run(req);
+    h_.Step(2);
+    EXPECT_EQ(calls, 1);
+    req->OnComplete([&](WebRequest&) { ++calls; });  // already done: at once
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(WebTest, BundleRequestReadsTheAnswerAsABundle) {
+    auto req = WebRequest::GetAssetBundle(site().Url("/bundle.ab"));
+    Run(req);
+    ASSERT_EQ(req->result(), WebResult::Success);
+    ASSERT_TRUE(req->assetBundle());
+    EXPECT_EQ(req->assetBundle()->LoadText("hello"), "from the bundle");
+
+    auto notBundle = WebRequest::GetAssetBundle(site().Url("/hello"));
+    Run(notBundle);
+    EXPECT_EQ(notBundle->result(), WebResult::Success);
+    EXPECT_FALSE(notBundle->assetBundle());
+    EXPECT_TRUE(h_.log().ContainsPrefix("bundle hello is not a zip archive"));
+
+    auto failed = WebRequest::GetAssetBundle(site().Url("/missing"));
+    Run(failed);
+    EXPECT_FALSE(failed->assetBundle());
+}
+
+TEST_F(WebTest, HttpsWithTrustedCertificate) {
+    HttpServer tls(HttpServer::Tls{});
+    tls.routes().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("secure", "text/plain"); });
+    ASSERT_TRUE(tls.Start());
+
+    auto untrusted = WebRequest::Get(tls.Url("/"));
+    Run(untrusted);
+    EXPECT_EQ(untrusted->result(), WebResult::ConnectionError) << "self-signed certificate accepted";
+
+    WebRequest::settings().caFile = tls.certificateFile();
+    auto trusted = WebRequest::Get(tls.Url("/"));
+    Run(trusted);
+    EXPECT_EQ(trusted->result(), WebResult::Success) << trusted->error();
+    EXPECT_EQ(trusted->text(), "secure");
+}
+
+// The older downloader.
+engine::Routine AwaitWww(WWW* www, bool* resumed) {
+    co_await *www;
+    *resumed = true;
+}
+
+TEST_F(WebTest, OlderDownloaderGetsPostsAndReportsErrors) {
+    WWW get(site().Url("/hello"));
+    bool resumed = false;
+    h_.world().StartDetached(AwaitWww(&get, &resumed));
+    ASSERT_TRUE(h_.RunUntilReal([&] { return resumed; }));
+    EXPECT_TRUE(get.isDone());
+    EXPECT_EQ(get.error(), "");
+    EXPECT_EQ(get.text(), "hello world");
+    EXPECT_EQ(get.bytes().size(), 11u);
+    EXPECT_FLOAT_EQ(get.progress(), 1.0f);
+
+    WWW post(site().Url("/raw"), "{\"Name\":\"n\"}", {{"Content-Type", "application/json"}});
+    WWW missing(site().Url("/missing"));
+    WWW form(site().Url("/echo"), engine::WebForm{{"name", "posttest"}});
+    ASSERT_TRUE(h_.RunUntilReal([&] { return post.isDone() && missing.isDone() && form.isDone(); }));
+    EXPECT_EQ(post.text(), "application/json||{\"Name\":\"n\"}");
+    EXPECT_EQ(missing.error(), "HTTP 404 Not Found");
+    EXPECT_NE(form.text().find("\nname=posttest\n"), std::string::npos) << form.text();
+
+    WWW disposed(site().Url("/stall"));
+    h_.Step(2);
+    disposed.Dispose();
+    EXPECT_TRUE(disposed.isDone());
+    EXPECT_EQ(disposed.text(), "");
+    EXPECT_FALSE(disposed.assetBundle());
+}
+
+TEST_F(WebTest, VersionedCacheDownloadsOncePerVersion) {
+    std::string url = site().Url("/bundle.ab");
+    ASSERT_TRUE(engine::Caching::ready());
+    engine::Caching::ClearCache();
+    int before = site().bundleHits;
+
+    auto load = [&](int version) {
+        auto www = WWW::LoadFromCacheOrDownload(url, version);
+        EXPECT_TRUE(h_.RunUntilReal([&] { return www->isDone(); }));
+        auto bundle = www->assetBundle();
+        EXPECT_TRUE(bundle);
+        return bundle ? bundle->LoadText("Hello.txt").value_or("") : std::string();
+    };
+    EXPECT_EQ(load(1), "from the bundle");
+    EXPECT_EQ(site().bundleHits, before + 1);
+    EXPECT_TRUE(engine::Caching::IsVersionCached(url, 1));
+    EXPECT_EQ(load(1), "from the bundle");
+    EXPECT_EQ(site().bundleHits, before + 1) << "the cached copy was not used";
+    EXPECT_EQ(load(2), "from the bundle");
+    EXPECT_EQ(site().bundleHits, before + 2);
+    EXPECT_FALSE(engine::Caching::IsVersionCached(url, 1)) << "an older version stays cached";
+    EXPECT_TRUE(engine::Caching::IsVersionCached(url, 2));
+
+    // An answer that is not a bundle is not kept.
+    auto page = WWW::LoadFromCacheOrDownload(site().Url("/hello"), 1);
+    ASSERT_TRUE(h_.RunUntilReal([&] { return page->isDone(); }));
+    EXPECT_FALSE(engine::Caching::IsVersionCached(site().Url("/hello"), 1));
+    EXPECT_TRUE(engine::Caching::ClearCache());
+    EXPECT_FALSE(engine::Caching::IsVersionCached(url, 2));
+}
+
+}  // namespace
