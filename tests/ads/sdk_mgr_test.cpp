@@ -208,8 +208,11 @@ TEST_F(AdManager, DownloadListenerLines) {
     EXPECT_TRUE(h.log().Contains("下载失败，点击下载区域重新下载  on main thread: True"));
     EXPECT_TRUE(h.log().Contains("下载完成  on main thread: True"));
     EXPECT_TRUE(h.log().Contains("安装完成，点击下载区域打开  on main thread: True"));
-    for (const auto& line : h.log().Lines())
-        if (line.text.rfind("下载失败", 0) == 0) EXPECT_EQ(line.type, engine::LogType::Error);
+    for (const auto& line : h.log().Lines()) {
+        if (line.text.rfind("下载失败", 0) == 0) {
+            EXPECT_EQ(line.type, engine::LogType::Error);
+        }
+    }
 }
 
 // The on-screen development SDK, driven by frames, keys and taps.
@@ -245,7 +248,8 @@ TEST_F(DevAds, WatchedToTheEndPaysThenTheCloseButtonEndsIt) {
     h.StepSeconds(0.4);
     ASSERT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Playing);
     EXPECT_TRUE(h.log().Contains("rewardVideoAd show  on main thread: True"));
-    Tap(layout().close);  // no close button while the video runs
+    h.world().input().Push(engine::KeyEvent{"Return", true});  // nothing to close while the video runs
+    h.Step();
     EXPECT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Playing);
     h.StepSeconds(ads::Settings().videoSeconds + 0.1);
     EXPECT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Ended);

@@ -1,0 +1,46 @@
+#include "game/game_play.h"
+
+#include "engine/log.h"
+#include "frame/text_format.h"
+#include "ui/text_field.h"
+
+namespace game {
+namespace {
+
+const PlayVariant kJudgement{
+    "GamePlay", "GamePlay Show", 1, true, true, true,
+    &GameData::m_QuestionTime, &GameData::MaxScore, &GameData::SetMaxScore,
+};
+
+constexpr const char* kKeyHint = "Keys: Y = right, N = wrong";
+
+}  // namespace
+
+GamePlay::GamePlay() : PlayPage(kJudgement) {}
+
+void GamePlay::AttachAnswerControls() {
+    OnClick("btn_right", [this](ui::EventContext&) { onRightClick(); });
+    OnClick("btn_error", [this](ui::EventContext&) { onErrorClick(); });
+    OnClick("btn_skip", [this](ui::EventContext&) { onSkipClick(); });
+    if (tips && tips->text().find(kKeyHint) == std::string::npos)
+        tips->SetText(tips->text().empty() ? kKeyHint : tips->text() + "\n" + kKeyHint);
+}
+
+void GamePlay::ShowAnswerField() {
+    m_QuestionText3->SetText(frame::FormatFloat(m_questionData.result));
+    engine::Log::Info(std::string(SymbolText(m_questionData.type)) + "m_questionData:" +
+                      frame::FormatBool(m_questionData.right));
+}
+
+std::string GamePlay::KeyTarget(const std::string& key) const {
+    if (key == "Y" || key == "Left") return "btn_right";
+    if (key == "N" || key == "Right") return "btn_error";
+    return {};
+}
+
+void GamePlay::JudgeResult(bool isRight) {
+    ShowTips(false);
+    JudgeAnswer(isRight == m_questionData.right);
+}
+
+}  // namespace game

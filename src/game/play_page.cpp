@@ -1,0 +1,288 @@
+#include "game/play_page.h"
+
+#include "engine/application.h"
+#include "engine/events.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "frame/text_format.h"
+#include "frame/ui_page_mgr.h"
+#include "game/game_mgr.h"
+#include "pages/audio_manager.h"
+#include "ui/component.h"
+#include "ui/controller.h"
+#include "ui/progress_bar.h"
+#include "ui/root.h"
+#include "ui/text_field.h"
+#include "ui/timers.h"
+
+namespace game {
+namespace {
+constexpr const char* kRevive = "GAME_MSG_REVIVE";
+constexpr const char* kGetCoin = "GAME_MSG_GETCOIN";
+constexpr int kSkipPrice = 150;
+constexpr int kKeyOrder = 10;
+}  // namespace
+
+PlayPage::~PlayPage() {
+    StopInput();
+    if (timer_ && engine::World::Exists()) ui::Timers::inst().Remove(timer_);
+}
+
+const char* PlayPage::SymbolText(int type) {
+    switch (type) {
+        case 2: return "-";
+        case 3: return "x";
+        case 4: return "÷";
+        default: return "+";
+    }
+}
+
+void PlayPage::Init() {
+    auto& data = GameData::Instance();
+    CreateView(variant_.page, "GamePlay Init");
+    m_questionData = QuestionData{};
+    m_questionData.done = true;  // nothing to judge until a question is on screen
+    waitingForManager_ = false;
+
+    m_GoldText = TextAt("coin_num.title");
+    UpdateGoldText();
+    m_ScoreText = TextAt("score.score_num");
+
+    ui::UIObject* symbol = Child("Equation.symbol");
+    m_SymbolController = symbol && symbol->AsComponent() ? symbol->AsComponent()->GetController("symbol") : nullptr;
+    if (m_SymbolController) m_SymbolController->SetSelectedIndex(0);
+    m_QuestionText1 = TextAt("Equation.num1.title");
+    m_QuestionText2 = TextAt("Equation.num2.title");
+    m_QuestionText3 = TextAt("Equation.num3.title");
+    ShowQuestion();
+
+    tips = TextAt("tips");
+    ShowTips(true);
+    tips_help = Child("tips_help");
+    if (!tips_help) engine::Log::Error("tips_help is null !");
+    ShowTipsHelp(false);
+    m_ErrorWarning = Child("Error");
+    if (m_ErrorWarning) m_ErrorWarning->SetVisible(false);
+
+    ui::UIObject* bar = Child("CountDown");
+    m_Progress = bar ? bar->AsProgressBar() : nullptr;
+    if (m_Progress) m_Progress->SetValue(100);
+    ui::UIObject* life = Child("life_bar");
+    m_LifeProgress = life ? life->AsProgressBar() : nullptr;
+    if (m_LifeProgress) m_LifeProgress->SetValue(data.m_GameLife);
+
+    AttachAnswerControls();
+
+    // A page opened again without reaching its settlement keeps one countdown.
+    if (timer_) ui::Timers::inst().Remove(timer_);
+    timer_ = ui::Timers::inst().Add(0.01f, 0, [this](std::any param) { PlayProgress(std::move(param)); });
+
+    engine::EventDispatcher::AddListener<bool>(kRevive, this, [this](bool revived) { OnReviveClick(revived); });
+    engine::EventDispatcher::AddListener<>(kGetCoin, this, [this] { OnGetCoinClick(); });
+
+    StopInput();
+    keyHandler_ = engine::World::Current().input().AddKeyHandler(
+        [this](const engine::KeyEvent& e) { return e.down && OnKey(e.key); }, kKeyOrder);
+}
+
+void PlayPage::Show(bool isshow) {
+    m_IsShow = isshow;
+    engine::Log::Info(variant_.showLine);
+    m_IsWaitRevive = false;
+    m_Pause = false;
+    ShowTips(true);
+}
+
+void PlayPage::Close() {
+    auto unregister = [this] {
+        engine::EventDispatcher::RemoveListener(kRevive, this);
+        engine::EventDispatcher::RemoveListener(kGetCoin, this);
+    };
+    if (variant_.unregisterFirst) unregister();
+    UIPageBase::Close();
+    if (!variant_.unregisterFirst) unregister();
+    StopInput();
+}
+
+void PlayPage::ShowQuestion() {
+    if (!m_QuestionText1 || !m_QuestionText2 || !m_QuestionText3) {
+        if (variant_.logMissingTexts) engine::Log::Error("m_QuestionText1 is null");
+        return;
+    }
+    GameMgr* mgr = GameMgr::Instance();
+    if (!mgr) {
+        if (!waitingForManager_)
+            engine::Log::Warning(std::string(variant_.page) + ": the game scene is not ready; the question waits for it");
+        waitingForManager_ = true;
+        return;
+    }
+    waitingForManager_ = false;
+
+    auto& data = GameData::Instance();
+    data.SetMaxQuestionNum(data.MaxQuestionNum() + 1);
+    auto count = [&data] {
+        data.m_QuestionCount += 1;
+        engine::Log::Info("m_QuestionCount:" + std::to_string(data.m_QuestionCount));
+    };
+    if (variant_.countBeforeAsking) count();
+    m_questionData = mgr->CreateQuestion(variant_.gameType);
+    if (!variant_.countBeforeAsking) count();
+
+    if (m_SymbolController) m_SymbolController->SetSelectedIndex(m_questionData.type - 1);
+    m_QuestionText1->SetText(std::to_string(m_questionData.num1));
+    m_QuestionText2->SetText(std::to_string(m_questionData.num2));
+    ShowAnswerField();
+    m_ProgressTimeCount = QuestionSeconds();
+}
+
+void PlayPage::PlayProgress(std::any) {
+    if (m_IsWaitRevive || m_Pause) return;
+    if (waitingForManager_) {
+        if (GameMgr::Instance()) ShowQuestion();
+        return;
+    }
+    if (m_ProgressTimeCount > 0) {
+        m_ProgressTimeCount -= 0.01f;
+        if (m_Progress) m_Progress->SetValue(m_ProgressTimeCount / QuestionSeconds() * 100.0f);
+    } else if (m_ProgressTimeCount < 0) {
+        engine::Log::Info("PlayProgress");
+        m_ProgressTimeCount = 0;
+        JudgeFailed();
+    }
+}
+
+void PlayPage::JudgeAnswer(bool correct) {
+    if (m_questionData.done) return;
+    m_questionData.done = true;
+    if (!correct) {
+        JudgeFailed();
+        engine::Application::Vibrate();
+        engine::Application::Vibrate();
+        return;
+    }
+    JudgeRight();
+}
+
+void PlayPage::JudgeRight() {
+    engine::Application::Vibrate();
+    auto& data = GameData::Instance();
+    data.m_GameScore += 1;
+    data.m_GameGold += 1;
+    data.m_QuestionRightCount += 1;
+    data.SetMaxQuestionRightNum(data.MaxQuestionRightNum() + 1);
+    if (m_ScoreText) m_ScoreText->SetText(std::to_string(data.m_GameScore));
+    engine::Log::Info(std::string("加金币，加分数") + frame::FormatBool(m_questionData.right));
+    CheckAndStart();
+}
+
+void PlayPage::JudgeFailed() {
+    // One question costs one life at most: the failure closes the question and stops its clock,
+    // so neither a tap nor the countdown can judge it again during the warning.
+    m_questionData.done = true;
+    m_ProgressTimeCount = 0;
+    ShowErrorWarning(true);
+    Delay(1.0f, [this] {
+        ShowErrorWarning(false);
+        auto& data = GameData::Instance();
+        engine::Log::Info(std::string("错误，扣生命") + frame::FormatBool(m_questionData.right) +
+                          ",GameLife:" + std::to_string(data.m_GameLife));
+        if (data.m_GameLife >= 2) {
+            data.m_GameLife -= 1;
+            if (m_LifeProgress) m_LifeProgress->SetValue(data.m_GameLife);
+            ShowQuestion();
+        } else if (data.m_GameReviveTimes <= 0) {
+            ShowSettlement();
+        } else {
+            data.m_GameReviveTimes -= 1;
+            ShowRevive();
+        }
+    });
+}
+
+void PlayPage::ShowErrorWarning(bool isShow) {
+    if (!m_ErrorWarning) return;
+    m_ErrorWarning->SetVisible(isShow);
+    if (isShow) pages::AudioManager::Instance()->PlaySoundEffect("UIbutton2");
+}
+
+void PlayPage::ShowTips(bool show) {
+    if (tips) tips->SetVisible(show);
+}
+
+void PlayPage::ShowTipsHelp(bool show) {
+    if (tips_help) tips_help->SetVisible(show);
+}
+
+void PlayPage::ShowRevive() {
+    m_IsWaitRevive = true;
+    frame::UIPageMgr::Instance()->OpenPage("Revive");
+}
+
+void PlayPage::OnReviveClick(bool _revive) {
+    if (!_revive) {
+        Delay(0.1f, [this] { ShowSettlement(); });
+        return;
+    }
+    m_IsWaitRevive = false;
+    m_ProgressTimeCount = QuestionSeconds();
+    m_questionData.done = false;
+    if (m_LifeProgress) m_LifeProgress->SetValue(GameData::Instance().m_GameLife);
+}
+
+void PlayPage::onSkipClick() {
+    auto& data = GameData::Instance();
+    if (data.Gold() < kSkipPrice) {
+        m_Pause = true;
+        frame::UIPageMgr::Instance()->OpenPage("GetCoin");
+        engine::Log::Error("gold is not enough");
+        return;
+    }
+    data.SetGold(data.Gold() - kSkipPrice);
+    UpdateGoldText();
+    ShowQuestion();
+}
+
+void PlayPage::OnGetCoinClick() {
+    m_Pause = false;
+    UpdateGoldText();
+}
+
+void PlayPage::UpdateGoldText() {
+    if (m_GoldText) m_GoldText->SetText(std::to_string(GameData::Instance().Gold()));
+}
+
+void PlayPage::ShowSettlement() {
+    auto& data = GameData::Instance();
+    if ((data.*variant_.bestScore)() < data.m_GameScore) (data.*variant_.setBestScore)(data.m_GameScore);
+    data.SetCurScore(data.m_GameScore);
+    frame::UIPageMgr::Instance()->ClosePage(variant_.page);
+    frame::UIPageMgr::Instance()->OpenPage("Settlement");
+    ui::Timers::inst().Remove(timer_);
+    timer_ = 0;
+}
+
+void PlayPage::Delay(float seconds, std::function<void()> callback) {
+    if (GameMgr* mgr = GameMgr::Instance())
+        mgr->StartCoroutine(GameMgr::DelayCallbackCoroutine(seconds, std::move(callback)));
+    else
+        callback();  // the game scene is gone: nothing would ever call back
+}
+
+void PlayPage::StopInput() {
+    if (keyHandler_ && engine::World::Exists()) engine::World::Current().input().RemoveHandler(keyHandler_);
+    keyHandler_ = 0;
+}
+
+// Keys answer only while this page is the one on top, as taps would.
+bool PlayPage::OnKey(const std::string& key) {
+    const auto& children = ui::UIRoot::inst().children();
+    if (!m_View || children.empty() || children.back() != m_View) return false;
+    std::string target = KeyTarget(key);
+    ui::UIObject* child = target.empty() ? nullptr : Child(target);
+    if (!child || !child->visible()) return false;
+    child->Click();
+    return true;
+}
+
+}  // namespace game
