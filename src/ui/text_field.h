@@ -1,5 +1,6 @@
 #pragma once
-// A text field: one string drawn in its rectangle with a font size, colour and alignment.
+// A text field: one string drawn in its rectangle with a font size, colour and alignment; a
+// single line too wide for its rectangle is drawn smaller.
 #include "ui/object.h"
 
 namespace ui {

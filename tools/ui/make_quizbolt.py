@@ -1,0 +1,391 @@
+#!/usr/bin/env python3
+"""Writes resources/UI/Quizbolt.json, the game's UI package (format: src/ui/package.h).
+
+The layout is kept here rather than in the JSON so that the palette, type sizes and shared
+parts stay consistent across screens. Run it after changing the design:
+    python3 tools/ui/make_quizbolt.py
+"""
+import json
+import os
+
+W, H = 1080, 1920
+
+# Palette: deep navy ground, light cards, one accent per meaning.
+BG = "#0F172A"
+BG_GLOW = "#1E293B"
+CARD = "#1E293BFF"
+CARD_HI = "#273449"
+LINE = "#334155"
+TEXT = "#F8FAFC"
+MUTED = "#94A3B8"
+ACCENT = "#6366F1"   # primary actions
+ACCENT_2 = "#0EA5E9"  # second mode
+GOOD = "#22C55E"
+BAD = "#EF4444"
+GOLD = "#F59E0B"
+GOLD_HI = "#FCD34D"
+DIM = "#020617C8"    # behind dialogs
+
+# Type scale.
+T_HUGE, T_TITLE, T_HEAD, T_BODY, T_SMALL = 150, 96, 60, 44, 34
+
+
+def graph(name, x, y, w, h, color, shape="roundRect", radius=0, **kw):
+    g = {"type": "graph", "name": name, "x": x, "y": y, "width": w, "height": h, "shape": shape, "color": color}
+    if radius:
+        g["radius"] = radius
+    g.update(kw)
+    return g
+
+
+def text(name, x, y, w, h, value, size=T_BODY, color=TEXT, align="center", bold=False, **kw):
+    t = {"type": "text", "name": name, "x": x, "y": y, "width": w, "height": h, "text": value,
+         "fontSize": size, "color": color, "align": align, "valign": "middle"}
+    if bold:
+        t["bold"] = True
+    t.update(kw)
+    return t
+
+
+def use(kind, component, name, x, y, **kw):
+    c = {"type": kind, "component": component, "name": name, "x": x, "y": y}
+    c.update(kw)
+    return c
+
+
+def background():
+    return [
+        graph("bg", 0, 0, W, H, BG, shape="rect", relations=["size"]),
+        graph("glow1", -260, -300, 900, 900, BG_GLOW, shape="circle", alpha=0.55, touchable=False),
+        graph("glow2", 640, 1500, 700, 700, BG_GLOW, shape="circle", alpha=0.45, touchable=False,
+              relations=["bottom"]),
+    ]
+
+
+def page(children, **kw):
+    spec = {"width": W, "height": H, "opaque": True, "children": background() + children}
+    spec.update(kw)
+    return spec
+
+
+def dialog(children, card_y=560, card_h=800):
+    """A dimmed screen with a centred card; children are placed relative to the card."""
+    card = {"type": "component", "name": "panel", "x": 90, "y": card_y, "width": 900, "height": card_h,
+            "relations": ["middle"],
+            "children": [graph("card", 0, 0, 900, card_h, CARD_HI, radius=48, lineSize=3, lineColor=LINE)] + children}
+    return {"width": W, "height": H, "opaque": True,
+            "children": [graph("dim", 0, 0, W, H, DIM, shape="rect", relations=["size"]), card]}
+
+
+components = {}
+
+# ---- shared parts ----
+components["CoinIcon"] = {"width": 72, "height": 72, "children": [
+    graph("outer", 0, 0, 72, 72, GOLD, shape="circle"),
+    graph("inner", 12, 12, 48, 48, GOLD_HI, shape="circle"),
+    text("mark", 0, 0, 72, 72, "$", 40, "#B45309", bold=True),
+]}
+
+components["CoinBadge"] = {"type": "button", "width": 300, "height": 100, "children": [
+    graph("bg", 0, 0, 300, 100, CARD, radius=50, lineSize=2, lineColor=LINE),
+    use("component", "CoinIcon", "icon_coin", 16, 14),
+    text("title", 96, 0, 150, 100, "0", T_BODY, GOLD_HI, align="left", bold=True),
+    graph("plus_bg", 240, 25, 50, 50, GOLD, shape="circle"),
+    text("plus", 240, 25, 50, 50, "+", 40, "#1F2937", bold=True),
+]}
+
+components["ScoreChip"] = {"width": 300, "height": 100, "children": [
+    graph("bg", 0, 0, 300, 100, CARD, radius=50, lineSize=2, lineColor=LINE),
+    text("label", 30, 0, 110, 100, "得分", T_SMALL, MUTED, align="left"),
+    text("score_num", 130, 0, 140, 100, "0", T_HEAD, TEXT, align="right", bold=True),
+]}
+
+components["ScoreCard"] = {"width": 440, "height": 230, "children": [
+    graph("bg", 0, 0, 440, 230, CARD, radius=36, lineSize=2, lineColor=LINE),
+    text("label", 0, 26, 440, 60, "最佳", T_SMALL, MUTED),
+    text("score_num", 0, 86, 440, 120, "0", T_TITLE, TEXT, bold=True),
+]}
+
+components["BestPanel"] = {"type": "button", "width": 920, "height": 230, "children": [
+    use("component", "ScoreCard", "bestScore", 0, 0, set={"label": {"text": "竞赛最佳"}}),
+    use("component", "ScoreCard", "bestRank", 480, 0, set={"label": {"text": "训练最佳"}}),
+]}
+
+
+def big_button(name, color, w=820, h=170):
+    components[name] = {"type": "button", "width": w, "height": h, "children": [
+        graph("shadow", 0, 10, w, h, "#00000055", radius=h // 2, relations=["size"]),
+        graph("bg", 0, 0, w, h, color, radius=h // 2, relations=["size"]),
+        text("title", 0, 0, w, h, "", T_HEAD, TEXT, bold=True, relations=["size"]),
+    ]}
+
+
+big_button("PrimaryButton", ACCENT)
+big_button("SecondaryButton", ACCENT_2)
+big_button("GoodButton", GOOD, 460, 200)
+big_button("BadButton", BAD, 460, 200)
+big_button("GoldButton", GOLD, 700, 150)
+big_button("PlainButton", CARD_HI, 700, 150)
+components["PlainButton"]["children"][1]["lineSize"] = 3
+components["PlainButton"]["children"][1]["lineColor"] = LINE
+
+components["ModeButton"] = {"type": "button", "width": 880, "height": 200, "children": [
+    graph("shadow", 0, 10, 880, 200, "#00000055", radius=48),
+    graph("bg", 0, 0, 880, 200, ACCENT, radius=48),
+    graph("badge", 40, 40, 120, 120, "#FFFFFF33", shape="circle"),
+    text("mark", 40, 40, 120, 120, "?", T_HEAD, TEXT, bold=True),
+    text("title", 200, 32, 640, 80, "", T_HEAD, TEXT, align="left", bold=True),
+    text("sub", 200, 110, 640, 56, "", T_SMALL, "#E0E7FF", align="left"),
+]}
+
+components["RoundButton"] = {"type": "button", "width": 150, "height": 150, "children": [
+    graph("bg", 0, 0, 150, 150, CARD, shape="circle", lineSize=3, lineColor=LINE),
+    text("title", 0, 0, 150, 150, "", T_HEAD, TEXT, bold=True),
+    text("caption", -30, 156, 210, 50, "", 30, MUTED),
+]}
+
+components["SoundButton"] = {
+    "type": "button", "width": 150, "height": 150,
+    "controllers": [{"name": "button", "pages": ["on", "off"], "selected": 0}],
+    "children": [
+        graph("bg", 0, 0, 150, 150, CARD, shape="circle", lineSize=3, lineColor=LINE),
+        text("note_on", 0, 0, 150, 150, "♪", 80, TEXT, bold=True, gear={"controller": "button", "pages": [0]}),
+        text("note_off", 0, 0, 150, 150, "♪", 80, "#475569", bold=True, gear={"controller": "button", "pages": [1]}),
+        graph("slash", 20, 69, 110, 12, BAD, radius=6, gear={"controller": "button", "pages": [1]}),
+        text("caption_on", -30, 156, 210, 50, "音效 开", 30, MUTED, gear={"controller": "button", "pages": [0]}),
+        text("caption_off", -30, 156, 210, 50, "音效 关", 30, MUTED, gear={"controller": "button", "pages": [1]}),
+    ]}
+
+# The equation: num1 symbol num2 = num3.
+components["NumBox"] = {"width": 220, "height": 200, "children": [
+    text("title", 0, 0, 220, 200, "0", T_HUGE, TEXT, bold=True),
+]}
+components["AnswerBox"] = {"width": 260, "height": 200, "children": [
+    graph("bg", 0, 10, 260, 180, "#0F172A", radius=32, lineSize=4, lineColor=ACCENT),
+    text("title", 0, 0, 260, 200, "?", T_HUGE, GOLD_HI, bold=True),
+]}
+components["Symbol"] = {
+    "width": 120, "height": 200,
+    "controllers": [{"name": "symbol", "pages": ["plus", "minus", "times", "divide"], "selected": 0}],
+    "children": [
+        text("plus", 0, 0, 120, 200, "+", 130, ACCENT_2, bold=True, gear={"controller": "symbol", "pages": [0]}),
+        text("minus", 0, 0, 120, 200, "−", 130, ACCENT_2, bold=True, gear={"controller": "symbol", "pages": [1]}),
+        text("times", 0, 0, 120, 200, "×", 130, ACCENT_2, bold=True, gear={"controller": "symbol", "pages": [2]}),
+        text("divide", 0, 0, 120, 200, "÷", 130, ACCENT_2, bold=True, gear={"controller": "symbol", "pages": [3]}),
+    ]}
+
+
+def equation(answer_box):
+    return {"width": 1000, "height": 340, "children": [
+        graph("bg", 0, 0, 1000, 340, CARD, radius=56, lineSize=3, lineColor=LINE),
+        use("component", "NumBox", "num1", 20, 70),
+        use("component", "Symbol", "symbol", 240, 70),
+        use("component", "NumBox", "num2", 360, 70),
+        text("equals", 580, 70, 110, 200, "=", 130, MUTED, bold=True),
+        use("component", "AnswerBox" if answer_box else "NumBox", "num3", 700 if answer_box else 720, 70),
+    ]}
+
+
+components["Equation"] = equation(False)
+components["EquationInput"] = equation(True)
+
+components["ErrorWarning"] = {"width": 800, "height": 150, "touchable": False, "children": [
+    graph("bg", 0, 0, 800, 150, "#EF4444E6", radius=75),
+    text("title", 0, 0, 800, 150, "答错了！扣一条命", T_HEAD, TEXT, bold=True),
+]}
+
+components["HelpCard"] = {"width": 900, "height": 300, "children": [
+    graph("bg", 0, 0, 900, 300, CARD_HI, radius=40, lineSize=3, lineColor=ACCENT),
+    text("title", 40, 30, 820, 70, "玩法", T_HEAD, TEXT, bold=True),
+    text("body", 40, 110, 820, 160, "算式正确点“对”，错误点“错”；倒计时结束前作答。", T_BODY, MUTED, wrap=True),
+]}
+
+
+def hud():
+    """The bar shared by both play pages."""
+    return [
+        use("component", "ScoreChip", "score", 40, 70),
+        {"type": "progress", "name": "life_bar", "x": 390, "y": 102, "width": 300, "height": 36,
+         "min": 0, "max": 3, "value": 3, "segments": True, "gap": 14, "fillColor": BAD, "trackColor": LINE},
+        use("button", "CoinBadge", "coin_num", 740, 70),
+        {"type": "progress", "name": "CountDown", "x": 60, "y": 230, "width": 960, "height": 34,
+         "min": 0, "max": 100, "value": 100, "fillColor": GOOD, "lowColor": BAD, "trackColor": LINE},
+    ]
+
+
+def skip_button(y):
+    return use("button", "PlainButton", "btn_skip", 240, y, title="跳过  ·  150 金币",
+               width=600, height=120, set={"title": {"fontSize": T_SMALL}})
+
+
+# ---- screens ----
+components["Loading"] = page([
+    graph("logo_ring", 390, 560, 300, 300, "#6366F155", shape="circle"),
+    graph("logo", 420, 590, 240, 240, ACCENT, shape="circle"),
+    text("logo_mark", 420, 590, 240, 240, "Q", 150, TEXT, bold=True),
+    text("title", 0, 900, W, 140, "Quizbolt", 120, TEXT, bold=True),
+    text("subtitle", 0, 1040, W, 70, "心算闪电战", T_BODY, MUTED),
+    {"type": "component", "name": "dots", "x": 420, "y": 1300, "width": 240, "height": 60, "children": [
+        graph("dot1", 20, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
+        graph("dot2", 100, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
+        graph("dot3", 180, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
+    ], "transitions": [{"name": "pulse", "autoPlay": True, "times": -1, "keys": [
+        {"target": "dot1", "property": "alpha", "time": 0, "duration": 0.4, "from": 0.25, "to": 1},
+        {"target": "dot1", "property": "alpha", "time": 0.4, "duration": 0.4, "to": 0.25},
+        {"target": "dot2", "property": "alpha", "time": 0.2, "duration": 0.4, "from": 0.25, "to": 1},
+        {"target": "dot2", "property": "alpha", "time": 0.6, "duration": 0.4, "to": 0.25},
+        {"target": "dot3", "property": "alpha", "time": 0.4, "duration": 0.4, "from": 0.25, "to": 1},
+        {"target": "dot3", "property": "alpha", "time": 0.8, "duration": 0.4, "to": 0.25},
+        {"target": "dot1", "property": "alpha", "time": 1.2, "duration": 0, "to": 0.25},
+    ]}]},
+    text("tips", 0, 1400, W, 70, "加载中…", T_SMALL, MUTED),
+    text("version", 0, 1800, W, 60, "v1.0", 28, "#475569", relations=["bottom"]),
+])
+
+components["MainMenu"] = page([
+    use("button", "SoundButton", "btn_sound", 50, 60),
+    use("button", "CoinBadge", "coin_num", 740, 70),
+    graph("logo_ring", 405, 250, 270, 270, "#6366F155", shape="circle"),
+    graph("logo", 430, 275, 220, 220, ACCENT, shape="circle"),
+    text("logo_mark", 430, 275, 220, 220, "Q", 140, TEXT, bold=True),
+    text("title", 0, 540, W, 130, "Quizbolt", 116, TEXT, bold=True),
+    text("subtitle", 0, 670, W, 60, "心算闪电战 · 越快越强", T_BODY - 4, MUTED),
+    use("button", "BestPanel", "best_score", 80, 790),
+    use("button", "ModeButton", "btn_start1", 100, 1100, title="竞赛模式",
+        set={"sub": {"text": "判断对错 · 3 秒一题"}, "mark": {"text": "✓"}}),
+    use("button", "ModeButton", "btn_start2", 100, 1340, title="训练模式",
+        set={"sub": {"text": "键入答案 · 5 秒一题"}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}),
+    use("button", "RoundButton", "btn_rank", 300, 1620, title="★", set={"caption": {"text": "战绩"}},
+        relations=["bottom"]),
+    use("button", "RoundButton", "btn_share", 630, 1620, title="↗", set={"caption": {"text": "分享"}},
+        relations=["bottom"]),
+])
+
+components["GamePlay"] = page(hud() + [
+    text("tips", 60, 330, 960, 80, "这个算式对吗？", T_BODY, MUTED),
+    use("component", "Equation", "Equation", 40, 460),
+    use("component", "HelpCard", "tips_help", 90, 860, visible=False),
+    use("component", "ErrorWarning", "Error", 140, 880, visible=False),
+    use("button", "GoodButton", "btn_right", 60, 1180, title="✓  对"),
+    use("button", "BadButton", "btn_error", 560, 1180, title="×  错"),
+    skip_button(1660),
+])
+
+keys = []
+for i, label in enumerate(["1", "2", "3", "4", "5", "6", "7", "8", "9", "del", "0", "ok"]):
+    col, row = i % 3, i // 3
+    x, y = 70 + col * 320, 950 + row * 170
+    if label == "del":
+        keys.append(use("button", "KeyButton", "btn_delete", x, y, title="删除",
+                        set={"bg": {"color": CARD_HI}, "title": {"fontSize": T_HEAD}}))
+    elif label == "ok":
+        keys.append(use("button", "KeyButton", "btn_affirm", x, y, title="确定",
+                        set={"bg": {"color": GOOD}}))
+    else:
+        keys.append(use("button", "KeyButton", "btn_" + label, x, y, title=label))
+
+components["KeyButton"] = {"type": "button", "width": 300, "height": 150, "children": [
+    graph("shadow", 0, 8, 300, 150, "#00000055", radius=36),
+    graph("bg", 0, 0, 300, 150, CARD, radius=36, lineSize=2, lineColor=LINE),
+    text("title", 0, 0, 300, 150, "", 72, TEXT, bold=True),
+]}
+
+components["GamePlay2"] = page(hud() + [
+    text("tips", 60, 310, 960, 80, "输入答案，按确定提交", T_BODY, MUTED),
+    use("component", "EquationInput", "Equation", 40, 410),
+    use("component", "HelpCard", "tips_help", 90, 440, visible=False),
+    use("component", "ErrorWarning", "Error", 140, 780, visible=False),
+] + keys + [skip_button(1650)])
+
+components["CoinBurst"] = {"width": 300, "height": 300, "children": [
+    graph("halo", 30, 30, 240, 240, "#F59E0B44", shape="circle"),
+    {"type": "component", "component": "BigCoin", "name": "coin", "x": 60, "y": 60},
+], "transitions": [{"name": "t0", "keys": [
+    {"target": "coin", "property": "scale", "time": 0, "duration": 0.25, "from": 0.4, "to": 1.25, "ease": "quadOut"},
+    {"target": "coin", "property": "scale", "time": 0.25, "duration": 0.2, "to": 1.0, "ease": "quadIn"},
+    {"target": "halo", "property": "scale", "time": 0, "duration": 0.6, "from": 0.6, "to": 1.3, "ease": "quadOut"},
+    {"target": "halo", "property": "alpha", "time": 0, "duration": 0.6, "from": 1, "to": 0.3},
+    {"target": "coin", "property": "y", "time": 0.45, "duration": 0.25, "to": 40, "ease": "quadOut"},
+    {"target": "coin", "property": "y", "time": 0.7, "duration": 0.25, "to": 60, "ease": "quadIn"},
+]}]}
+components["BigCoin"] = {"width": 180, "height": 180, "children": [
+    graph("outer", 0, 0, 180, 180, GOLD, shape="circle"),
+    graph("inner", 26, 26, 128, 128, GOLD_HI, shape="circle"),
+    text("mark", 0, 0, 180, 180, "$", 100, "#B45309", bold=True),
+]}
+
+components["Label"] = {"width": 400, "height": 100, "children": [
+    text("title", 0, 0, 400, 100, "0", T_TITLE, GOLD_HI, bold=True),
+]}
+
+components["Settlement"] = page([
+    use("button", "CoinBadge", "coin_num", 740, 70),
+    text("heading", 0, 220, W, 120, "本局结束", T_TITLE, TEXT, bold=True),
+    {"type": "component", "name": "Settlement_scores", "x": 140, "y": 400, "width": 800, "height": 360, "children": [
+        graph("bg", 0, 0, 800, 360, CARD, radius=48, lineSize=3, lineColor=LINE),
+        text("label", 0, 40, 800, 60, "本局得分", T_BODY, MUTED),
+        text("score_num", 0, 110, 800, 200, "0", 180, TEXT, bold=True),
+    ]},
+    use("component", "CoinBurst", "get_coin", 390, 820),
+    use("component", "Label", "coins", 340, 1120, title="+0"),
+    text("coins_hint", 0, 1220, W, 60, "本局获得金币", T_SMALL, MUTED),
+    use("button", "GoldButton", "btn_claim", 190, 1400, title="看视频 · 双倍领取"),
+    use("button", "PlainButton", "btn_continue", 190, 1590, title="继续"),
+])
+
+components["Revive"] = dialog([
+    graph("heart_bg", 330, 60, 240, 240, "#EF444433", shape="circle"),
+    text("heart", 330, 60, 240, 240, "♥", 150, BAD, bold=True),
+    text("title", 0, 320, 900, 100, "生命用完了", T_TITLE - 16, TEXT, bold=True),
+    text("body", 60, 430, 780, 70, "看一段视频，满血复活继续答题", T_BODY - 4, MUTED),
+    use("button", "GoodButton", "btn_revive", 100, 540, title="▶  看视频复活", width=700, height=160),
+    use("button", "PlainButton", "btn_quit", 100, 740, title="放弃", height=120, set={"title": {"fontSize": T_BODY}}),
+], card_y=520, card_h=900)
+
+components["GetCoin"] = dialog([
+    use("component", "BigCoin", "coin", 360, 70),
+    text("title", 0, 290, 900, 120, "获得+200", T_TITLE, GOLD_HI, bold=True),
+    text("body", 60, 410, 780, 70, "看一段视频，免费领取 200 金币", T_BODY - 4, MUTED),
+    use("button", "GoldButton", "btn_get", 100, 520, title="▶  领取", height=160),
+    use("button", "PlainButton", "btn_quit", 100, 710, title="关闭", height=120, set={"title": {"fontSize": T_BODY}}),
+], card_y=520, card_h=880)
+
+components["StatCell"] = {"width": 460, "height": 200, "children": [
+    graph("bg", 0, 0, 460, 200, CARD, radius=36, lineSize=2, lineColor=LINE),
+    text("label", 0, 24, 460, 56, "", T_SMALL, MUTED),
+    text("num", 0, 80, 460, 100, "0", 80, TEXT, bold=True),
+]}
+
+components["RankItem"] = {"width": 920, "height": 130, "children": [
+    graph("bg", 0, 0, 920, 130, CARD_HI, radius=32),
+    graph("medal", 30, 25, 80, 80, GOLD, shape="circle"),
+    text("place", 30, 25, 80, 80, "1", T_BODY, "#1F2937", bold=True),
+    text("name", 140, 0, 500, 130, "玩家", T_BODY, TEXT, align="left"),
+    text("score", 600, 0, 280, 130, "0", T_HEAD, GOLD_HI, align="right", bold=True),
+]}
+
+components["Rank"] = page([
+    text("heading", 0, 100, W, 120, "我的战绩", T_TITLE, TEXT, bold=True),
+    use("component", "StatCell", "newScore", 60, 290, set={"label": {"text": "上局得分"}}),
+    use("component", "StatCell", "bestScore", 560, 290, set={"label": {"text": "最高得分"}}),
+    use("component", "StatCell", "questions_num", 60, 520, set={"label": {"text": "累计答题"}}),
+    use("component", "StatCell", "accuracyRate", 560, 520, set={"label": {"text": "正确率"}}),
+    use("component", "StatCell", "ranking", 60, 750, width=960,
+        set={"label": {"text": "排名"}}),
+    text("list_heading", 80, 1010, 920, 70, "排行榜", T_HEAD - 8, TEXT, align="left", bold=True),
+    {"type": "list", "name": "list_ranking", "x": 80, "y": 1100, "width": 920, "height": 440,
+     "item": "RankItem", "lineGap": 16, "numItems": 1},
+    use("button", "PrimaryButton", "btn_close", 130, 1620, title="返回", relations=["bottom"]),
+])
+
+# StatCell "ranking" is stretched: stretch its parts too.
+for child in components["StatCell"]["children"]:
+    child["relations"] = ["width"]
+
+package = {"name": "Quizbolt", "images": {}, "components": components}
+out = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "UI", "Quizbolt.json")
+os.makedirs(os.path.dirname(out), exist_ok=True)
+with open(out, "w", encoding="utf-8") as f:
+    json.dump(package, f, ensure_ascii=False, indent=1)
+    f.write("\n")
+print("wrote", os.path.normpath(out))
