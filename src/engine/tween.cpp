@@ -225,15 +225,19 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 bool Tween::TargetGone() const { return targetLife_ && !targetLife_->alive; }
 
 void Tween::Advance(float dt) {
+    // Frame times are floats: what is this close to the end counts as the end.
+    constexpr double kSlack = 1e-5;
+    double step = dt;
     if (waited_ < delay_) {
-        waited_ += dt;
-        if (waited_ < delay_) return;
-        dt = waited_ - delay_;  // what is left of this frame after the delay
+        waited_ += step;
+        if (waited_ + kSlack < delay_) return;
+        step = std::max(0.0, waited_ - delay_);  // what is left of this frame after the delay
+        waited_ = delay_;
     }
     if (!apply_) apply_ = begin_();
-    elapsed_ = std::min(duration_, elapsed_ + dt);
-    bool done = elapsed_ >= duration_;
-    apply_(EaseValue(ease_, done ? 1.0f : elapsed_ / duration_));
+    elapsed_ = std::min<double>(duration_, elapsed_ + step);
+    bool done = elapsed_ + kSlack >= duration_;
+    apply_(EaseValue(ease_, done ? 1.0f : static_cast<float>(elapsed_ / duration_)));
     if (done) Finish(true);
 }
 

@@ -63,7 +63,7 @@ public:
     bool IsActive() const { return !ended_; }
     bool IsComplete() const { return completed_; }
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
 
     // Every running tween, or those bound to one object; they return how many they stopped.
     static int KillAll(bool complete = false);
@@ -80,8 +80,8 @@ private:
 
     float duration_;
     float delay_ = 0.0f;
-    float elapsed_ = 0.0f;
-    float waited_ = 0.0f;
+    double elapsed_ = 0.0;  // sums of frame times; double keeps them from drifting
+    double waited_ = 0.0;
     Ease ease_ = Ease::OutQuad;
     bool ignoreTimeScale_ = false;
     bool ended_ = false;

@@ -11,3 +11,6 @@ inline void PrintTo(const vec2& v, std::ostream* os) { *os << "(" << v.x << ", "
 }  // namespace glm
 
 MATCHER_P(Near3, expected, "") { return glm::all(glm::lessThanEqual(glm::abs(arg - expected), glm::vec3(1e-3f))); }
+MATCHER_P2(NearVec, expected, tolerance, "") {
+    return glm::all(glm::lessThanEqual(glm::abs(arg - expected), decltype(arg - expected)(tolerance)));
+}
