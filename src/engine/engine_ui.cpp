@@ -213,9 +213,14 @@ void UICanvas::Awake() {
 void UICanvas::OnEnable() {
     WorldService<EventSystem>::Get();
     CanvasRegistry().push_back(this);
+    Refresh();
+    screenListener_ = World::Current().AddScreenListener([this](int, int) { Refresh(); });
 }
 
-void UICanvas::OnDisable() { std::erase(CanvasRegistry(), this); }
+void UICanvas::OnDisable() {
+    std::erase(CanvasRegistry(), this);
+    World::Current().RemoveScreenListener(screenListener_);
+}
 
 // ---- graphics ----
 

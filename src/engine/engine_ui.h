@@ -138,6 +138,9 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    int screenListener_ = 0;
 };
 
 // Something drawn on a rectangle; with raycastTarget it catches the pointer.
