@@ -8,7 +8,8 @@
 // URLs: http and https go to the network (redirects are followed within http and https only).
 // "file://" URLs and bare absolute paths are read from disk by the first poll after Send; the
 // path is taken literally (no percent-decoding), extra leading slashes ("file:////data/x") and
-// the host "localhost" are accepted. A missing or unreadable file is a connection error.
+// the host "localhost" are accepted. A missing or unreadable file is a connection error; a
+// file read succeeds with code 200; only GET reads files.
 //
 // Completion is seen by PollAll at the start of a frame; a routine awaiting Send resumes in
 // that frame's routine step, never inside Send itself. Answers with an HTTP status of 400 or
