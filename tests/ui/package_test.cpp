@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include "engine/bundle.h"
+#include "support/zip_writer.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using ui_testing::UiTest;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// The children the pages look up, by component: path and the type it must have.
+struct Need {
+    const char* component;
+    const char* path;
+    const char* type;
+};
+
+const Need kContract[] = {
+    {"Loading", "title", "text"},
+    {"MainMenu", "coin_num.title", "text"},
+    {"MainMenu", "best_score.bestScore.score_num", "text"},
+    {"MainMenu", "best_score.bestRank.score_num", "text"},
+    {"MainMenu", "btn_start1", "button"},
+    {"MainMenu", "btn_start2", "button"},
+    {"MainMenu", "btn_rank", "button"},
+    {"MainMenu", "btn_sound", "button"},
+    {"MainMenu", "btn_share", "button"},
+    {"GamePlay", "score.score_num", "text"},
+    {"GamePlay", "coin_num.title", "text"},
+    {"GamePlay", "Equation.symbol", "component"},
+    {"GamePlay", "Equation.num1.title", "text"},
+    {"GamePlay", "Equation.num2.title", "text"},
+    {"GamePlay", "Equation.num3.title", "text"},
+    {"GamePlay", "tips", "text"},
+    {"GamePlay", "tips_help", "component"},
+    {"GamePlay", "Error", "component"},
+    {"GamePlay", "CountDown", "progress"},
+    {"GamePlay", "life_bar", "progress"},
+    {"GamePlay", "btn_right", "button"},
+    {"GamePlay", "btn_error", "button"},
+    {"GamePlay", "btn_skip", "button"},
+    {"GamePlay2", "score.score_num", "text"},
+    {"GamePlay2", "coin_num.title", "text"},
+    {"GamePlay2", "Equation.symbol", "component"},
+    {"GamePlay2", "Equation.num1.title", "text"},
+    {"GamePlay2", "Equation.num2.title", "text"},
+    {"GamePlay2", "Equation.num3.title", "text"},
+    {"GamePlay2", "tips", "text"},
+    {"GamePlay2", "tips_help", "component"},
+    {"GamePlay2", "Error", "component"},
+    {"GamePlay2", "CountDown", "progress"},
+    {"GamePlay2", "life_bar", "progress"},
+    {"GamePlay2", "btn_skip", "button"},
+    {"GamePlay2", "btn_delete", "button"},
+    {"GamePlay2", "btn_affirm", "button"},
+    {"Settlement", "coin_num.title", "text"},
+    {"Settlement", "Settlement_scores.score_num", "text"},
+    {"Settlement", "get_coin", "component"},
+    {"Settlement", "coins.title", "text"},
+    {"Settlement", "btn_claim", "button"},
+    {"Settlement", "btn_continue", "button"},
+    {"Revive", "btn_revive", "button"},
+    {"Revive", "btn_quit", "button"},
+    {"GetCoin", "title", "text"},
+    {"GetCoin", "btn_get", "button"},
+    {"GetCoin", "btn_quit", "button"},
+    {"Rank", "newScore.num", "text"},
+    {"Rank", "bestScore.num", "text"},
+    {"Rank", "questions_num.num", "text"},
+    {"Rank", "accuracyRate.num", "text"},
+    {"Rank", "ranking.num", "text"},
+    {"Rank", "list_ranking", "list"},
+    {"Rank", "btn_close", "button"},
+};
+
+class QuizboltPackage : public UiTest {
+protected:
+    void SetUp() override { ASSERT_NE(ui::UIPackage::AddPackage("UI/Quizbolt"), nullptr); }
+    static std::shared_ptr<ui::UIComponent> Create(const std::string& component) {
+        auto o = ui::UIPackage::CreateObject("Quizbolt", component);
+        return std::dynamic_pointer_cast<ui::UIComponent>(o);
+    }
+};
+
+TEST_F(QuizboltPackage, HasEveryChildThePagesUse) {
+    for (const Need& n : kContract) {
+        auto view = Create(n.component);
+        ASSERT_NE(view, nullptr) << n.component;
+        EXPECT_FLOAT_EQ(view->width(), 1080) << n.component;
+        ui::UIObject* o = view->GetChildByPath(n.path);
+        ASSERT_NE(o, nullptr) << n.component << "." << n.path;
+        EXPECT_STREQ(o->typeName(), n.type) << n.component << "." << n.path;
+    }
+}
+
+TEST_F(QuizboltPackage, KeypadAndControllersAreAsThePagesExpect) {
+    auto keypad = Create("GamePlay2");
+    for (int d = 0; d <= 9; ++d) {
+        ui::UIObject* key = keypad->GetChild("btn_" + std::to_string(d));
+        ASSERT_NE(key, nullptr) << d;
+        ASSERT_NE(key->AsButton(), nullptr);
+        EXPECT_EQ(key->AsButton()->title(), std::to_string(d));
+    }
+    EXPECT_EQ(keypad->GetChild("btn_right"), nullptr);
+    EXPECT_EQ(keypad->GetChild("btn_error"), nullptr);
+
+    auto play = Create("GamePlay");
+    ui::Controller* symbol = play->GetChildByPath("Equation.symbol")->AsComponent()->GetController("symbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->pageCount(), 4);
+    EXPECT_DOUBLE_EQ(play->GetChild("CountDown")->AsProgressBar()->max(), 100);
+    EXPECT_DOUBLE_EQ(play->GetChild("life_bar")->AsProgressBar()->max(), 3);
+
+    auto menu = Create("MainMenu");
+    ui::Controller* sound = menu->GetChild("btn_sound")->AsComponent()->GetController("button");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->pageCount(), 2);
+
+    auto settlement = Create("Settlement");
+    ui::Transition* t0 = settlement->GetChild("get_coin")->AsComponent()->GetTransition("t0");
+    ASSERT_NE(t0, nullptr);
+    ui::UIRoot::inst().AddChild(settlement);
+    t0->Play();
+    h_.Step(5);
+    EXPECT_TRUE(t0->playing());
+    t0->Stop();
+    EXPECT_FALSE(t0->playing());
+
+    auto rank = Create("Rank");
+    ui::List* list = rank->GetChild("list_ranking")->AsList();
+    int rendered = 0;
+    list->itemRenderer = [&](int, ui::UIObject* item) {
+        ++rendered;
+        ASSERT_NE(item->AsComponent()->GetChild("name"), nullptr);
+        ASSERT_NE(item->AsComponent()->GetChild("score"), nullptr);
+        item->AsComponent()->GetChild("name")->SetText("palyer536");
+    };
+    list->SetNumItems(1);
+    EXPECT_EQ(rendered, 1);
+    EXPECT_EQ(list->GetChildByPath(list->GetChildAt(0)->name() + ".name")->text(), "palyer536");
+}
+
+TEST_F(QuizboltPackage, EveryCreationIsAFreshTree) {
+    auto a = Create("MainMenu"), b = Create("MainMenu");
+    ASSERT_NE(a, b);
+    a->GetChildByPath("coin_num.title")->SetText("999");
+    EXPECT_NE(b->GetChildByPath("coin_num.title")->text(), "999");
+    EXPECT_NE(a->GetChildByPath("coin_num.title"), b->GetChildByPath("coin_num.title"));
+    // Added once: a second add gives the package already there.
+    EXPECT_EQ(ui::UIPackage::AddPackage("UI/Quizbolt"), ui::UIPackage::GetByName("Quizbolt"));
+}
+
+TEST_F(UiTest, MissingPackagesAndComponentsYieldNothing) {
+    EXPECT_EQ(ui::UIPackage::AddPackage("UI/NoSuchPackage"), nullptr);
+    EXPECT_TRUE(h_.log().Contains("UI package UI/NoSuchPackage not found in the resources"));
+    EXPECT_EQ(ui::UIPackage::CreateObject("NoSuchPackage", "Main"), nullptr);
+    EXPECT_TRUE(h_.log().Contains("UI package NoSuchPackage is not loaded (creating Main)"));
+    ASSERT_NE(ui::UIPackage::AddPackage("UI/Quizbolt"), nullptr);
+    EXPECT_EQ(ui::UIPackage::CreateObject("Quizbolt", "NoSuchComponent"), nullptr);
+    EXPECT_TRUE(h_.log().Contains("UI package Quizbolt: cannot create \"NoSuchComponent\": no such component"));
+}
+
+struct BadCase {
+    const char* what;
+    const char* json;
+    const char* line;  // the start of the expected error line
+};
+
+TEST_F(UiTest, BadPackagesGiveAnErrorLineAndNoObject) {
+    const BadCase cases[] = {
+        {"not JSON", "{ \"components\": ", "UI package bad0 is not a JSON object"},
+        {"no components", "{ \"name\": \"bad1\" }", "UI package bad1 has no \"components\" object"},
+        {"name not text", "{ \"name\": 5, \"components\": {} }", "UI package bad2: \"name\" is not a string"},
+        {"missing reference",
+         R"({"name":"bad3","components":{"Main":{"children":[{"type":"component","component":"Gone"}]}}})",
+         "UI package bad3: cannot create \"Main\": it refers to the missing component \"Gone\""},
+        {"unknown child type", R"({"name":"bad4","components":{"Main":{"children":[{"type":"sprite"}]}}})",
+         "UI package bad4: cannot create \"Main\": a child has the unknown type \"sprite\""},
+        {"bad colour",
+         R"({"name":"bad5","components":{"Main":{"children":[{"type":"graph","color":"#12"}]}}})",
+         "UI package bad5: cannot create \"Main\": bad colour"},
+        {"cycle", R"({"name":"bad6","components":{"Main":{"children":[{"type":"component","component":"Main"}]}}})",
+         "UI package bad6: cannot create \"Main\": components refer to each other in a cycle"},
+        {"wrong field type", R"({"name":"bad7","components":{"Main":{"children":[{"type":"text","x":"left"}]}}})",
+         "UI package bad7: cannot create \"Main\": malformed field"},
+        {"missing list item", R"({"name":"bad8","components":{"Main":{"children":[{"type":"list","item":"Row"}]}}})",
+         "UI package bad8: cannot create \"Main\": list \"\" names the missing item \"Row\""},
+        {"gear without controller",
+         R"({"name":"bad9","components":{"Main":{"children":[{"type":"graph","name":"g","gear":{"controller":"c","pages":[0]}}]}}})",
+         "UI package bad9: cannot create \"Main\": gear of \"g\" names the missing controller \"c\""},
+    };
+    int i = 0;
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name = "bad" + std::to_string(i++);
+        ui::UIPackage* p = ui::UIPackage::AddPackageFromJson(c.json, name, nullptr);
+        if (p) {
+            EXPECT_EQ(ui::UIPackage::CreateObject(name, "Main"), nullptr);
+        }
+        EXPECT_TRUE(h_.log().ContainsPrefix(c.line)) << "log lacks: " << c.line;
+    }
+}
+
+TEST(UiPackageSources, ResourcesFolderWithImagesNextToTheDocument) {
+    TempDir res;
+    WriteFile(res / "UI/Folder.json", R"({"name":"Folder","images":{"star":"star.png"},"components":{
+        "Main":{"width":100,"height":100,"children":[{"type":"image","name":"pic","image":"star","width":10,"height":10}]}}})");
+    WriteFile(res / "UI/star.png", "not really a png");
+    testing_support::Harness h(1.0 / 60, res.str());
+    ASSERT_NE(ui::UIPackage::AddPackage("UI/Folder"), nullptr);
+    auto main = ui::UIPackage::CreateObject("Folder", "Main");
+    ASSERT_NE(main, nullptr);
+    ui::Image* pic = main->AsComponent()->GetChild("pic")->AsImage();
+    ASSERT_NE(pic, nullptr);
+    ASSERT_NE(pic->texture(), nullptr);
+    EXPECT_EQ(std::string(pic->texture()->bytes().begin(), pic->texture()->bytes().end()), "not really a png");
+    EXPECT_EQ(ui::UIPackage::GetImageByURL("ui://Folder/star"), pic->texture());
+}
+
+TEST(UiPackageSources, BundleHoldingTheDocumentAndItsImages) {
+    TempDir dir;
+    auto file = dir / "quizbundle.ab";
+    ASSERT_TRUE(testing_support::WriteZip(
+        file, {{"UI/QuizBundle.json", R"({"name":"FromBundle","images":{"coin":"coin.png"},"components":{
+                  "Main":{"width":1080,"height":1920,"children":[{"type":"graph","name":"g","image":"coin"},
+                  {"type":"text","name":"title","text":"hello"}]}}})"},
+               {"UI/coin.png", "coin bytes"}}));
+    testing_support::Harness h(1.0 / 60);
+    auto bundle = engine::AssetBundle::LoadFromFile(file.string());
+    ASSERT_NE(bundle, nullptr);
+    ASSERT_NE(ui::UIPackage::AddPackage(*bundle), nullptr);
+    bundle->Unload(true);  // the package keeps what it took
+    auto main = ui::UIPackage::CreateObject("FromBundle", "Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->AsComponent()->GetChild("title")->text(), "hello");
+    ui::Graph* g = main->AsComponent()->GetChild("g")->AsGraph();
+    ASSERT_NE(g->texture, nullptr);
+    EXPECT_EQ(g->texture->bytes().size(), std::string("coin bytes").size());
+}
+
+TEST(UiPackageSources, BundleWithoutADocument) {
+    TempDir dir;
+    auto file = dir / "empty.ab";
+    ASSERT_TRUE(testing_support::WriteZip(file, {{"readme.txt", "nothing here"}}));
+    testing_support::Harness h(1.0 / 60);
+    auto bundle = engine::AssetBundle::LoadFromFile(file.string());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(ui::UIPackage::AddPackage(*bundle), nullptr);
+    EXPECT_TRUE(h.log().ContainsPrefix("UI package bundle "));
+}
+
+}  // namespace
