@@ -198,6 +198,16 @@ GameObject* Fields::GetObject(const std::string& key) const {
     return resolve_(it->get<std::string>());
 }
 
+std::vector<GameObject*> Fields::GetObjects(const std::string& key) const {
+    std::vector<GameObject*> out;
+    auto it = data_.find(key);
+    if (it == data_.end() || !it->is_array() || !resolve_) return out;
+    for (auto& v : *it)
+        if (v.is_string())
+            if (GameObject* go = resolve_(v.get<std::string>())) out.push_back(go);
+    return out;
+}
+
 Template::Template(nlohmann::json tree, std::string origin) : tree_(std::move(tree)), origin_(std::move(origin)) {
     name_ = tree_.value("name", std::string("GameObject"));
 }

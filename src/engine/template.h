@@ -51,6 +51,8 @@ public:
     void Get(const std::string& key, glm::vec3& target) const;
     void Get(const std::string& key, std::vector<std::string>& target) const;
     GameObject* GetObject(const std::string& key) const;
+    // An array of object paths; paths that find nothing are left out.
+    std::vector<GameObject*> GetObjects(const std::string& key) const;
 
     template <class T>
     void GetRef(const std::string& key, Ref<T>& target) const {

@@ -9,7 +9,13 @@
 #include "frame/base_ui.h"
 #include "game/question_data.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
+
+class Game;
 
 class GameMgr : public frame::BaseUI {
 public:
@@ -42,12 +48,28 @@ public:
     QuestionData CreateQuestion(int gametype);
     int GetQuestionLevel();
 
+    // The scene's root component and camera, set by the scene start.
+    game::Game* Game() const;
+    void SetGame(game::Game* value);
+    engine::Camera* MainCamera() const;
+    void SetMainCamera(engine::Camera* value);
+
+    // Hands every child of a module root back to the object pool, last child first.
+    void ClearModuleRoot(const std::string& _name);
+    // Pools the object under its own name, or detaches and destroys it; false for no object.
+    bool RemoveGameObject(engine::GameObject* _object, bool _recovery);
+    // The end sequences: End at once and Reward 3 s later; Reward 5 s later.
+    void FailedGame();
+    void WinGame();
+
 protected:
     engine::Ref<engine::GameObject> m_gameroot;
     engine::Ref<engine::GameObject> m_playersroot;
     engine::Ref<engine::GameObject> m_tipsroot;
     engine::Ref<engine::GameObject> m_skidmarkroot;
     std::map<std::string, engine::Ref<engine::GameObject>> m_ModuleRootList;
+    engine::Ref<engine::Camera> m_MainCamera;
+    engine::Ref<game::Game> m_Game;
     engine::RoutineHandle m_EndCoroutine;
     bool m_IsSucess = false;
 
@@ -56,6 +78,8 @@ private:
     void Createjianfa(QuestionData& question, int gametype);
     void CreateChengfa(QuestionData& question, int gametype);
     void CreateChufa(QuestionData& question, int gametype);
+    engine::Routine FailedSequence();
+    engine::Routine WinSequence();
 
     static inline engine::Ref<GameMgr> m_instance;
 };

@@ -1,0 +1,28 @@
+#pragma once
+// A holder that forwards the play operations to the components listed in the scene.
+#include <vector>
+
+#include "engine/object.h"
+#include "frame/base_ui.h"
+
+namespace game {
+
+class GameUI : public frame::BaseUI {
+public:
+    std::vector<engine::Ref<frame::BaseUI>> m_UIObject;
+
+    void ReadFields(const engine::Fields& fields) override;
+
+    void Init() override { InitGameUI(); }
+    void InitGameUI();
+    void StartPlay() override;
+    void StopPlay();
+    void Clear() override;
+    void PrePareGame() {}
+
+private:
+    // The listed components still alive, so a step may destroy one of them safely.
+    std::vector<frame::BaseUI*> Listed() const;
+};
+
+}  // namespace game
