@@ -69,12 +69,15 @@ def page(children, **kw):
 
 
 def dialog(children, card_y=560, card_h=800):
-    """A dimmed screen with a centred card; children are placed relative to the card."""
-    card = {"type": "component", "name": "panel", "x": 90, "y": card_y, "width": 900, "height": card_h,
-            "relations": ["middle"],
-            "children": [graph("card", 0, 0, 900, card_h, CARD_HI, radius=48, lineSize=3, lineColor=LINE)] + children}
+    """A dimmed screen with a centred card. Children are given relative to the card but become
+    direct children of the page, which looks its controls up by their own names."""
+    placed = []
+    for child in [graph("card", 0, 0, 900, card_h, CARD_HI, radius=48, lineSize=3, lineColor=LINE)] + children:
+        child = dict(child, x=child.get("x", 0) + 90, y=child.get("y", 0) + card_y)
+        child["relations"] = child.get("relations", []) + ["middle"]
+        placed.append(child)
     return {"width": W, "height": H, "opaque": True,
-            "children": [graph("dim", 0, 0, W, H, DIM, shape="rect", relations=["size"]), card]}
+            "children": [graph("dim", 0, 0, W, H, DIM, shape="rect", relations=["size"])] + placed}
 
 
 components = {}
