@@ -1,5 +1,5 @@
 #pragma once
-// --log-file: every log line also goes to a file, one "[Level] text" line each.
+// --log-file: every log line also goes to a file, one "[info] text" line each (the level word of the log).
 #include <cstdio>
 #include <string>
 

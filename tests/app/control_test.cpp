@@ -1,0 +1,155 @@
+// The real executable, headless, driven through its control channel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/child_process.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::TempDir;
+
+std::string Executable() { return testing_support::BuildDir() + "/src/app/quizbolt"; }
+
+// Width and height from a PNG header, or {0, 0}.
+std::pair<int, int> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+class ControlChannel : public ::testing::Test {
+protected:
+    std::unique_ptr<ChildProcess> Start(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--data-dir", data_.str(), "--resources",
+                                          testing_support::SourceResources(), "--log-file", (data_ / "log.txt").string(),
+                                          "--control", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto p = std::make_unique<ChildProcess>(Executable(), args);
+        EXPECT_TRUE(p->started());
+        return p;
+    }
+    // Sends a command and returns its answer line.
+    static std::string Ask(ChildProcess& p, const std::string& command) {
+        p.Write(command + "\n");
+        return p.ReadLine().value_or("<no answer>");
+    }
+    std::string Log() { return testing_support::ReadFile(data_ / "log.txt"); }
+    TempDir data_;
+};
+
+TEST_F(ControlChannel, ClickingAButtonOfAPreviewRunsItsHandler) {
+    auto p = Start({"--preview", "Quizbolt/MainMenu"});
+    EXPECT_EQ(Ask(*p, "frames 3"), "ok frames 3");
+    EXPECT_EQ(Log().find("Preview click: MainMenu.btn_start1"), std::string::npos);
+    EXPECT_EQ(Ask(*p, "click MainMenu.btn_start1"), "ok click MainMenu.btn_start1");
+    EXPECT_EQ(Ask(*p, "click MainMenu.best_score"), "ok click MainMenu.best_score");
+    EXPECT_EQ(Ask(*p, "text MainMenu.coin_num.title"), "text 0");
+    EXPECT_EQ(Ask(*p, "text MainMenu.btn_start2"), "text 训练模式");
+    EXPECT_EQ(Ask(*p, "quit"), "ok quit");
+    EXPECT_EQ(p->Wait(), 0);
+    std::string log = Log();
+    EXPECT_NE(log.find("[info] Preview click: MainMenu.btn_start1"), std::string::npos) << log;
+    EXPECT_NE(log.find("[info] Preview click: MainMenu.best_score"), std::string::npos) << log;
+}
+
+TEST_F(ControlChannel, BadCommandsGetAnErrorLineAndTheGameGoesOn) {
+    auto p = Start({"--preview", "Quizbolt/GamePlay"});
+    struct Case {
+        const char* command;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"dance", "error unknown command \"dance\""},
+        {"frames", "error frames wants a count"},
+        {"frames -2", "error frames wants a count"},
+        {"frames 2x", "error frames wants a count"},
+        {"click", "error click : a PAGE.path is needed"},
+        {"click Nowhere.btn_skip", "error click Nowhere.btn_skip: no page named Nowhere on the UI root"},
+        {"click GamePlay.btn_nothing", "error click GamePlay.btn_nothing: nothing at GamePlay.btn_nothing"},
+        {"click GamePlay.Error", "error click GamePlay.Error: it is hidden"},
+        {"text GamePlay.Equation.num9.title", "error text GamePlay.Equation.num9.title: nothing at"},
+        {"tree Nowhere", "error tree Nowhere: no page named Nowhere"},
+        {"key F13", "error key: unknown key \"F13\""},
+        {"screenshot", "error screenshot wants a file"},
+    };
+    for (const Case& c : cases) {
+        std::string answer = Ask(*p, c.command);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.command << " -> " << answer;
+    }
+    // Still running and answering.
+    EXPECT_EQ(Ask(*p, "key 5"), "ok key 5");
+    EXPECT_EQ(Ask(*p, "frames 1"), "ok frames 1");
+    EXPECT_EQ(Ask(*p, "click GamePlay.btn_skip"), "ok click GamePlay.btn_skip");
+    std::string tree = Ask(*p, "tree GamePlay");
+    EXPECT_EQ(tree.rfind("tree GamePlay:component [", 0), 0u) << tree;
+    EXPECT_NE(tree.find("btn_right:button=\"✓  对\""), std::string::npos) << tree;
+    EXPECT_NE(tree.find("Error:component"), std::string::npos);
+    EXPECT_EQ(Ask(*p, "settings").rfind("settings {", 0), 0u);
+    p->CloseInput();  // the end of the script ends a headless run
+    EXPECT_EQ(p->Wait(), 0);
+}
+
+TEST_F(ControlChannel, ScreenshotsAreWrittenWithoutADisplay) {
+    auto p = Start({"--preview", "Quizbolt/Rank", "--size", "270x480"});
+    auto shot = data_ / "shots" / "rank.png";
+    EXPECT_EQ(Ask(*p, "screenshot " + shot.string()), "ok screenshot " + shot.string());
+    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{270, 480}));
+    std::string bad = (data_ / "log.txt" / "x.png").string();  // a file is in the way
+    EXPECT_EQ(Ask(*p, "screenshot " + bad).rfind("error screenshot " + bad + ": ", 0), 0u);
+    EXPECT_EQ(Ask(*p, "quit"), "ok quit");
+    EXPECT_EQ(p->Wait(), 0);
+}
+
+TEST_F(ControlChannel, StartsOnTheLoadingScreenAndReadsScriptFiles) {
+    auto script = data_ / "script.txt";
+    testing_support::WriteFile(script, "# a comment\n\nframes 2\ntext Loading.title\nquit\n");
+    ChildProcess p(Executable(), {"--headless", "--data-dir", data_.str(), "--resources",
+                                  testing_support::SourceResources(), "--control", script.string()});
+    EXPECT_EQ(p.ReadLine().value_or(""), "ok frames 2");
+    EXPECT_EQ(p.ReadLine().value_or(""), "text Quizbolt");
+    EXPECT_EQ(p.ReadLine().value_or(""), "ok quit");
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(ControlChannel, AnUnreadableScriptIsReportedAndTheRunGoesOn) {
+    ChildProcess p(Executable(), {"--headless", "--data-dir", data_.str(), "--control",
+                                  (data_ / "missing.txt").string(), "--frames", "3"});
+    EXPECT_EQ(p.ReadLine().value_or(""), "error cannot read the control file " + (data_ / "missing.txt").string());
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST(CommandLineRun, HelpAndBadOptions) {
+    ChildProcess help(Executable(), {"--help"});
+    EXPECT_EQ(help.ReadLine().value_or("").rfind("usage: quizbolt", 0), 0u);
+    EXPECT_EQ(help.Wait(), 0);
+    ChildProcess bad(Executable(), {"--size", "huge"});
+    EXPECT_EQ(bad.Wait(), 2);
+    EXPECT_TRUE(bad.ErrorContains("quizbolt: --size wants WxH"));
+}
+
+TEST(CommandLineRun, PreviewScreenshotOfEveryPageAndAMissingComponent) {
+    TempDir dir;
+    for (const char* c : {"Loading", "MainMenu", "GamePlay", "GamePlay2", "Settlement", "Revive", "GetCoin", "Rank"}) {
+        auto shot = dir / (std::string(c) + ".png");
+        ChildProcess p(Executable(), {"--headless", "--data-dir", dir.str(), "--resources",
+                                      testing_support::SourceResources(), "--preview", std::string("Quizbolt/") + c,
+                                      "--screenshot", shot.string(), "--size", "108x192"});
+        EXPECT_EQ(p.Wait(), 0) << c;
+        EXPECT_EQ(PngSize(shot), (std::pair<int, int>{108, 192})) << c;
+    }
+    ChildProcess missing(Executable(), {"--headless", "--data-dir", dir.str(), "--resources",
+                                        testing_support::SourceResources(), "--preview", "Quizbolt/Nothing",
+                                        "--screenshot", (dir / "n.png").string()});
+    EXPECT_EQ(missing.Wait(), 1);
+    EXPECT_TRUE(missing.ErrorContains("UI package Quizbolt: cannot create \"Nothing\": no such component"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "n.png"));
+}
+
+}  // namespace
