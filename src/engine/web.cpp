@@ -150,13 +150,14 @@ void WebRequest::SetHeader(const std::string& name, const std::string& value) {
 }
 
 Wait WebRequest::Send() {
+    auto self = shared_from_this();  // a completion callback run from here may drop the last outside reference
     if (!started_) {
         started_ = true;
         Start();
     }
-    std::weak_ptr<WebRequest> self = weak_from_this();
-    return Wait::Until([self] {
-        auto r = self.lock();
+    std::weak_ptr<WebRequest> weak = self;
+    return Wait::Until([weak] {
+        auto r = weak.lock();
         return !r || r->isDone();
     });
 }
@@ -309,6 +310,7 @@ void WebRequest::Complete(WebResult result, long code, std::string error) {
 }
 
 void WebRequest::Abort() {
+    auto self = shared_from_this();  // as in Send
     if (!isDone() && started_) Complete(WebResult::ConnectionError, code_, "aborted");
 }
 

@@ -39,6 +39,9 @@ struct Site {
         r.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello world", "text/plain");
         });
+        r.Get(R"(/n/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("number " + req.matches[1].str(), "text/plain");
+        });
         r.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nope", "text/plain");
@@ -302,6 +305,35 @@ TEST_F(WebTest, CompletionCallbackRunsOnce) {
     EXPECT_EQ(calls, 1);
     req->OnComplete([&](WebRequest&) { ++calls; });  // already done: at once
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(WebTest, ConcurrentRequestsEachGetTheirOwnAnswer) {
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 24; ++i) {
+        requests.push_back(i % 4 == 3 ? WebRequest::Get(site().File("secret.txt"))
+                                      : WebRequest::Get(site().Url("/n/" + std::to_string(i))));
+        requests.back()->Send();
+    }
+    ASSERT_TRUE(h_.RunUntilReal([&] {
+        return std::all_of(requests.begin(), requests.end(), [](auto& r) { return r->isDone(); });
+    }));
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(requests[i]->text(), i % 4 == 3 ? "local secret" : "number " + std::to_string(i));
+}
+
+TEST_F(WebTest, CompletionCallbackMayDropTheLastReference) {
+    // Network and file answers complete in a poll; a bad URL completes inside Send.
+    for (std::string url : {site().Url("/hello"), site().File("secret.txt"), std::string("nowhere")}) {
+        auto holder = WebRequest::Get(url);
+        std::string text;
+        holder->OnComplete([&](WebRequest& r) {
+            text = r.text();
+            holder.reset();
+        });
+        holder->Send();
+        ASSERT_TRUE(h_.RunUntilReal([&] { return holder == nullptr; })) << url;
+        EXPECT_EQ(text, url == "nowhere" ? "" : url.starts_with("http") ? "hello world" : "local secret");
+    }
 }
 
 TEST_F(WebTest, BundleRequestReadsTheAnswerAsABundle) {
