@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/build_path.h"
+#include "content/hot_update_lists.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::HotUpdateLists;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+class HotUpdateListsTest : public ::testing::Test {
+protected:
+    std::string RF() const { return content::BuildPath::_Instance().ResourceFolder(); }
+    testing_support::Harness h;
+    HotUpdateLists lists;
+};
+
+struct LookupCase {
+    const char* name;
+    const char* md5;
+    bool listed;
+    bool current;
+};
+
+TEST(VersionLookup, FirstLineOfANameDecidesBothWays) {
+    // Duplicate names: only the first digest counts; a line without "|" has no digest.
+    const std::vector<std::string> local = {"a.ab|111", "b.ab|222", "a.ab|333", "c.ab", " d.ab|444"};
+    const content::VersionIndex index(local);
+    const LookupCase cases[] = {
+        {"a.ab", "111", true, true},   {"a.ab", "333", true, false}, {"b.ab", "222", true, true},
+        {"c.ab", "", true, false},     {"d.ab", "444", false, false},  // lines are not trimmed
+        {"e.ab", "555", false, false}, {"B.AB", "222", false, false},  // exact, case-sensitive
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.name + std::string(" ") + c.md5);
+        EXPECT_EQ(HotUpdateLists::CheckItemInList(c.name, local), c.listed);
+        EXPECT_EQ(HotUpdateLists::CheckItemMD5InList(c.name, c.md5, local), c.current);
+        EXPECT_EQ(HotUpdateLists::CheckItemInList(c.name, index), c.listed);
+        EXPECT_EQ(HotUpdateLists::CheckItemMD5InList(c.name, c.md5, index), c.current);
+    }
+}
+
+TEST_F(HotUpdateListsTest, UpdateListOnAFreshInstallation) {
+    ASSERT_FALSE(fs::exists(RF()));
+    lists.CreateUpdateResourceFileList("  a.ab|3f2c \t");
+    lists.CreateUpdateResourceFileList("b.ab");
+    EXPECT_TRUE(lists.isNeedUpdate);
+    EXPECT_EQ(ReadFile(RF() + "updateFilelist.txt"), "a.ab|3f2c\nb.ab\n");
+    EXPECT_EQ(h.log().Count("Create file:" + RF() + "updateFilelist.txt"), 1);
+    EXPECT_TRUE(h.log().Contains("需要更新文件：  a.ab|3f2c \t"));
+}
+
+TEST_F(HotUpdateListsTest, DownloadListAnswersByEntryOrName) {
+    fs::create_directories(RF());
+    // Before any list exists nothing is cached, so the list written later is still read.
+    EXPECT_FALSE(lists.CheckIsDownload("a.ab"));
+    lists.UpdateDownloadFileList("a.ab|3f2c");
+    lists.UpdateDownloadFileList("b.ab");
+    EXPECT_TRUE(lists.isNeedUpdate);
+    EXPECT_EQ(ReadFile(RF() + "downloadFilelist.txt"), "a.ab|3f2c\nb.ab\n");
+    EXPECT_TRUE(lists.CheckIsDownload("a.ab"));
+    EXPECT_TRUE(lists.CheckIsDownload("a.ab|3f2c"));
+    EXPECT_TRUE(lists.CheckIsDownload("b.ab"));
+    EXPECT_FALSE(lists.CheckIsDownload("3f2c"));
+    EXPECT_FALSE(lists.CheckIsDownload("c.ab"));
+
+    // The cache holds until cleared.
+    fs::remove(RF() + "downloadFilelist.txt");
+    EXPECT_TRUE(lists.CheckIsDownload("b.ab"));
+    lists.ClearDownLoadfiles();
+    EXPECT_FALSE(lists.CheckIsDownload("b.ab"));
+}
+
+TEST_F(HotUpdateListsTest, VersionFileKeepsFirstMatchAndTheDuplicateOfTheFirstCall) {
+    WriteFile(RF() + "versionfile", "a.ab|old\nb.ab|bbb\n");
+    lists.UpdateVersionFile("a.ab|new");
+    EXPECT_EQ(lists.m_VersionData, (std::vector<std::string>{"a.ab|new", "b.ab|bbb", "a.ab|new"}));
+    lists.UpdateVersionFile(" c.ab|ccc");
+    lists.UpdateVersionFile("b.ab|b2");
+    EXPECT_EQ(lists.m_VersionData, (std::vector<std::string>{"a.ab|new", "b.ab|b2", "a.ab|new", " c.ab|ccc"}));
+    EXPECT_TRUE(h.log().Contains("需要添加文件：a.ab|new"));
+    lists.SaveVersionFile();
+    EXPECT_EQ(ReadFile(RF() + "versionfile"), "a.ab|new\nb.ab|b2\na.ab|new\nc.ab|ccc\n");
+}
+
+TEST_F(HotUpdateListsTest, WithoutAVersionFileNothingIsRecordedAndSavingWritesAnEmptyFile) {
+    fs::create_directories(RF());
+    lists.UpdateVersionFile("a.ab|1");
+    EXPECT_TRUE(h.log().Contains("UpdateVersionFile:a.ab|1"));
+    EXPECT_TRUE(lists.m_VersionData.empty());
+    EXPECT_FALSE(fs::exists(RF() + "versionfile"));
+    lists.SaveVersionFile();
+    EXPECT_TRUE(fs::exists(RF() + "versionfile"));
+    EXPECT_EQ(ReadFile(RF() + "versionfile"), "");
+}
+
+TEST_F(HotUpdateListsTest, SaveBytesMakesFoldersAndReplacesFiles) {
+    std::string file = RF() + "ui/deep/quizbolt.ab";
+    ASSERT_TRUE(HotUpdateLists::SaveBytes(file, {'o', 'l', 'd', '!'}));
+    ASSERT_TRUE(HotUpdateLists::SaveBytes(file, {'n', 'e', 'w'}));
+    EXPECT_EQ(ReadFile(file), "new");
+}
+
+TEST_F(HotUpdateListsTest, BundleNamesOutsideTheResourceFolderAreRefused) {
+    fs::create_directories(RF());
+    for (std::string name : {"../escape.ab", "/tmp/abs.ab", "a/../../escape.ab", ".."}) {
+        SCOPED_TRACE(name);
+        h.log().Clear();
+        EXPECT_FALSE(HotUpdateLists::SaveBundle(name, {'x'}));
+        EXPECT_TRUE(h.log().Contains("bundle name refused, it would be saved outside the resource folder: " + name));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(h.dataDir()) / "AssetsResources" / "escape.ab"));
+    EXPECT_TRUE(HotUpdateLists::SaveBundle("json/gameresources.ab", {'x'}));
+    EXPECT_EQ(ReadFile(RF() + "json/gameresources.ab"), "x");
+}
+
+TEST(DirectoryName, TextBeforeTheLastSlash) {
+    EXPECT_EQ(HotUpdateLists::GetDirectoryName("a/b/c.ab"), "a/b");
+    EXPECT_EQ(HotUpdateLists::GetDirectoryName("/p/AssetsResources/Win//Res.zip"), "/p/AssetsResources/Win/");
+    EXPECT_EQ(HotUpdateLists::GetDirectoryName("c.ab"), "");
+}
+
+TEST(ListConstants, NamesOfTheListFiles) {
+    HotUpdateLists lists;
+    EXPECT_EQ(lists.newfilelist, "new" + content::BuildPath::_Instance().ManifestName());
+    EXPECT_EQ(lists.versionFile, "versionfile");
+    EXPECT_EQ(lists.updateFilelist, "updateFilelist.txt");
+    EXPECT_EQ(lists.downloadFilelist, "downloadFilelist.txt");
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "content/hotfix_settings.h"
+#include "content/lua_hotfix_mgr.h"
+#include "content/lua_sandbox.h"
+#include "content_fixture.h"
+#include "engine/events.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using content::LuaHotfixMgr;
+using testing_support::WriteFile;
+
+// Built-in resources of its own: a table of scripts and their built-in copies.
+class BuiltIn {
+public:
+    BuiltIn(const std::string& table, const std::map<std::string, std::string>& scripts) {
+        if (!table.empty()) WriteFile(dir_ / "JSON/LuaHotFixConfig.json", table);
+        for (auto& [name, text] : scripts) WriteFile(dir_ / ("Lua/" + name + ".lua"), text);
+    }
+    std::string str() const { return dir_.str(); }
+
+private:
+    testing_support::TempDir dir_;
+};
+
+// Each script logs one line naming where it ran from.
+std::string Script(const std::string& line) { return "quizbolt.log(\"" + line + "\")"; }
+
+const char* kThree = R"([{"path": "luabundle.ab", "LuaFileName": "one"},
+                         {"path": "luabundle.ab", "LuaFileName": "two"},
+                         {"path": "luabundle.ab", "LuaFileName": "three"}])";
+
+const std::map<std::string, std::string> kBuiltInScripts = {
+    {"one", Script("built-in one")}, {"two", Script("built-in two")}, {"three", Script("built-in three")}};
+
+// Made before the engine so that the harness can be pointed at it.
+struct BuiltInResources {
+    BuiltInResources(const std::string& table, const std::map<std::string, std::string>& scripts)
+        : builtIn(table, scripts) {}
+    BuiltIn builtIn;
+};
+
+class LuaHotfixTest : protected BuiltInResources, public content_testing::ContentTest {
+protected:
+    explicit LuaHotfixTest(const std::string& table = kThree,
+                           const std::map<std::string, std::string>& scripts = kBuiltInScripts)
+        : BuiltInResources(table, scripts), ContentTest(builtIn.str()) {}
+
+    // Init and frames until the scripts had every chance to run.
+    int InitAndSettle() {
+        int calls = 0;
+        LuaHotfixMgr::Instance()->Init([&] { ++calls; });
+        h.Step(30);
+        return calls;
+    }
+    // The lines the scripts logged and the loader's lines about missing scripts, in order.
+    std::vector<std::string> ScriptLines() {
+        std::vector<std::string> out;
+        for (auto& t : h.log().Texts())
+            if (t.starts_with("bundled ") || t.starts_with("built-in ") || t.starts_with("LoadLocalAssetBundleList"))
+                out.push_back(t);
+        return out;
+    }
+    void WriteBundles(const std::string& table, const testing_support::ZipEntries& scripts) {
+        WriteManifest({{"json/luahotfixconfig.ab", {}}, {"luabundle.ab", {}}});
+        WriteBundle("json/luahotfixconfig.ab", {{"luahotfixconfig.json", table}});
+        WriteBundle("luabundle.ab", scripts);
+    }
+
+};
+
+TEST_F(LuaHotfixTest, WithoutBundlesTheCallbackComesOnceAndNoScriptRuns) {
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_TRUE(h.log().Contains("json/luahotfixconfig.ab load failed ! 没有远程补丁=>加载本地lua配置，具体看需求"));
+    EXPECT_FALSE(h.log().Contains("本地配置 luahotfixconfig 不存在"));  // the built-in table was read
+    EXPECT_TRUE(ScriptLines().empty());
+    EXPECT_EQ(LuaHotfixMgr::Instance()->gameObject()->name(), "LuaHotfixModule");
+}
+
+TEST_F(LuaHotfixTest, BundledScriptsRunInTableOrderAndAMissingOneRunsFromTheBuiltIns) {
+    WriteBundles(kThree, {{"one.lua", Script("bundled one")}, {"three.lua", Script("bundled three")}});
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_TRUE(h.log().Contains("_text============================================:luahotfixconfig"));
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"bundled one", "LoadLocalAssetBundleList _bundle is null:two",
+                                                        "built-in two", "bundled three"}));
+}
+
+TEST_F(LuaHotfixTest, InitTwiceRunsTheScriptsTwiceInOneEnvironment) {
+    const char* table = R"([{"LuaFileName": "count"}])";
+    WriteBundles(table, {{"count.lua", "initTwiceRuns = (initTwiceRuns or 0) + 1\n"
+                                       "quizbolt.log('bundled run ' .. initTwiceRuns)"}});
+    // The environment is the process's: forget counts of earlier runs of this test.
+    if (LuaHotfixMgr::m_luaenv) LuaHotfixMgr::m_luaenv->DoString("initTwiceRuns = nil", "chunk", "reset");
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"bundled run 1", "bundled run 2"}));
+}
+
+TEST_F(LuaHotfixTest, AFailingScriptIsNamedAndTheNextOneStillRuns) {
+    const char* table = R"([{"LuaFileName": "broken"}, {"LuaFileName": "crashing"}, {"LuaFileName": "fine"},
+                           {"path": 7}])";
+    WriteBundles(table, {{"broken.lua", "x = = 1"}, {"crashing.lua", "local t = nil\nreturn t.field"},
+                         {"fine.lua", Script("bundled fine")}});
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script broken failed: [string \"chunk\"]:1:"));
+    EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script crashing failed: [string \"chunk\"]:2:"));
+    EXPECT_TRUE(h.log().Contains("luahotfixconfig: record 3 skipped: field \"LuaFileName\" missing or of the wrong type"));
+    EXPECT_EQ(ScriptLines(), std::vector<std::string>{"bundled fine"});
+}
+
+TEST_F(LuaHotfixTest, ConfigBundleWithoutTheTableUsesTheBuiltInOne) {
+    WriteBundles("", {{"one.lua", Script("bundled one")}, {"two.lua", Script("bundled two")},
+                      {"three.lua", Script("bundled three")}});
+    WriteBundle("json/luahotfixconfig.ab", {{"other.json", "[]"}});
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_TRUE(h.log().Contains("_textcfg is null,assetbundlejson不为空，检测配置表名称！"));
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"bundled one", "bundled two", "bundled three"}));
+}
+
+class LuaHotfixWithoutConfig : public LuaHotfixTest {
+protected:
+    LuaHotfixWithoutConfig() : LuaHotfixTest("", {}) {}
+};
+
+TEST_F(LuaHotfixWithoutConfig, NoTableAnywhereStillCompletes) {
+    EXPECT_EQ(InitAndSettle(), 1);
+    EXPECT_TRUE(h.log().Contains("本地配置 luahotfixconfig 不存在"));
+}
+
+// The sandbox, straight on an environment of its own.
+class LuaSandboxTest : public ::testing::Test {
+protected:
+    ~LuaSandboxTest() override { content::HotfixSettings::Reset(); }
+    testing_support::Harness h;
+    content::LuaEnv env;
+};
+
+TEST_F(LuaSandboxTest, RefusesWhatReachesOutsideTheGame) {
+    testing_support::TempDir dir;
+    std::string marker = (dir.path() / "marker").string();
+    const std::string attempts[] = {
+        "io.open('" + marker + "', 'w')",
+        "os.execute('touch " + marker + "')",
+        "os.remove('" + marker + "')",
+        "dofile('" + marker + "')",
+        "loadfile('" + marker + "')",
+        "require('io')",
+        "package.loadlib('libc.so.6', 'system')",
+        "debug.getinfo(1)",
+        "assert(load(string.dump(function() end)))",  // binary chunks
+        "while true do end",                            // runs too long
+        "local s = string.rep('x', 1 << 30)",           // too much memory
+    };
+    for (const std::string& code : attempts) {
+        SCOPED_TRACE(code);
+        h.log().Clear();
+        EXPECT_FALSE(env.DoString(code, "chunk", "attempt"));
+        EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script attempt failed: "));
+        EXPECT_TRUE(env.DoString("quizbolt.log('still here')", "chunk", "after"));
+        EXPECT_TRUE(h.log().Contains("still here"));
+    }
+    EXPECT_FALSE(fs::exists(marker));
+    // Text chunks may still be loaded.
+    EXPECT_TRUE(env.DoString("assert(load('return 1'))()", "chunk", "text load"));
+}
+
+TEST_F(LuaSandboxTest, ScriptsReachTheDocumentedTable) {
+    int events = 0;
+    engine::EventDispatcher::AddListener<>("HOTFIX_TEST_EVENT", this, std::function<void()>([&] { ++events; }));
+    ASSERT_TRUE(env.DoString(R"(
+        quizbolt.warn("careful")
+        quizbolt.error("bad")
+        print("printed", 2)
+        quizbolt.set_seconds("keypad", quizbolt.get_seconds("judgement") + 4)
+        quizbolt.send_event("HOTFIX_TEST_EVENT")
+    )", "chunk", "api"));
+    EXPECT_EQ(content::HotfixSettings::SecondsPerQuestion(content::QuizMode::Keypad), 7.0f);
+    EXPECT_EQ(content::HotfixSettings::SecondsPerQuestion(content::QuizMode::Judgement), 3.0f);
+    EXPECT_EQ(events, 1);
+    EXPECT_TRUE(h.log().Contains("careful"));
+    EXPECT_TRUE(h.log().Contains("bad"));
+    EXPECT_TRUE(h.log().Contains("printed\t2"));
+
+    EXPECT_FALSE(env.DoString("quizbolt.set_seconds('keypad', 0)", "chunk", "zero"));
+    EXPECT_FALSE(env.DoString("quizbolt.set_seconds('arcade', 4)", "chunk", "mode"));
+    EXPECT_EQ(content::HotfixSettings::SecondsPerQuestion(content::QuizMode::Keypad), 7.0f);
+}
+
+TEST_F(LuaSandboxTest, ShippedHotfixKeepsTheStartingCountdowns) {
+    auto text = testing_support::ReadFile(testing_support::SourceResources() + "/Lua/hotfix_countdown.lua");
+    content::HotfixSettings::SetSecondsPerQuestion(content::QuizMode::Judgement, 9.0f);
+    ASSERT_TRUE(env.DoString(text, "chunk", "hotfix_countdown"));
+    EXPECT_EQ(content::HotfixSettings::SecondsPerQuestion(content::QuizMode::Judgement), 3.0f);
+    EXPECT_EQ(content::HotfixSettings::SecondsPerQuestion(content::QuizMode::Keypad), 5.0f);
+    EXPECT_TRUE(h.log().Contains("hotfix_countdown: judgement 3s, keypad 5s"));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "content/digest.h"
+#include "content/text_lines.h"
+#include "engine/bundle.h"
+#include "pack/pack.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+// A small content folder and a map over it.
+class PackTest : public ::testing::Test {
+protected:
+    PackTest() {
+        WriteFile(content / "JSON/GameResources.json", R"([{"path": "a.ab", "name": "A", "poolnum": 1}])");
+        WriteFile(content / "Lua/b.lua", "quizbolt.log('b')");
+        WriteFile(content / "Lua/a.lua", "quizbolt.log('a')");
+        WriteFile(content / "UI/Quizbolt.json", R"({"components": {}})");
+        Map(R"({"json/gameresources.ab": ["JSON/GameResources.json"],
+                "luabundle.ab": ["Lua"],
+                "ui/quizbolt.ab": {"files": ["UI/Quizbolt.json"], "dependencies": ["luabundle.ab"]}})");
+    }
+    void Map(const std::string& text) { WriteFile(map, text); }
+    bool Pack(const fs::path& out, const std::string& platform = "Win") {
+        error.clear();
+        return pack::Pack({content.str(), map.string(), out.string(), platform}, error);
+    }
+
+    TempDir content;
+    TempDir work;
+    fs::path map = work / "map.json";
+    std::string error;
+};
+
+std::map<std::string, std::string> Files(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = ReadFile(e.path());
+    return out;
+}
+
+std::string Md5(const std::string& bytes) {
+    return content::HexDigest(content::DigestKind::MD5, bytes.data(), bytes.size());
+}
+
+TEST_F(PackTest, WritesBundlesManifestVersionFileAndPackage) {
+    ASSERT_TRUE(Pack(work / "out", "Android")) << error;
+    auto files = Files(work / "out");
+    std::vector<std::string> names;
+    for (auto& [name, bytes] : files) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Android", "Res.zip", "json/gameresources.ab", "luabundle.ab",
+                                               "ui/quizbolt.ab", "versionfile"}));
+
+    EXPECT_EQ(files["versionfile"], "json/gameresources.ab|" + Md5(files["json/gameresources.ab"]) + "\n" +
+                                        "luabundle.ab|" + Md5(files["luabundle.ab"]) + "\n" +
+                                        "ui/quizbolt.ab|" + Md5(files["ui/quizbolt.ab"]) + "\n");
+
+    auto manifestBundle = engine::AssetBundle::LoadFromFile((work / "out/Android").string());
+    ASSERT_TRUE(manifestBundle);
+    auto manifest = engine::AssetBundleManifest::FromBundle(*manifestBundle);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->GetAllAssetBundles().size(), 3u);
+    EXPECT_EQ(manifest->GetAssetBundleHash("luabundle.ab"), Md5(files["luabundle.ab"]));
+    EXPECT_EQ(manifest->GetDirectDependencies("ui/quizbolt.ab"), std::vector<std::string>{"luabundle.ab"});
+
+    auto lua = engine::AssetBundle::LoadFromFile((work / "out/luabundle.ab").string());
+    ASSERT_TRUE(lua);
+    EXPECT_EQ(lua->LoadText("a"), "quizbolt.log('a')");  // a folder brings every file below it
+    EXPECT_EQ(lua->LoadText("b"), "quizbolt.log('b')");
+
+    auto package = engine::AssetBundle::LoadFromFile((work / "out/Res.zip").string());
+    ASSERT_TRUE(package);
+    for (const char* name : {"Android", "versionfile", "json/gameresources.ab", "luabundle.ab", "ui/quizbolt.ab"})
+        EXPECT_EQ(package->LoadText(name), files[name]) << name;
+}
+
+TEST_F(PackTest, SameInputGivesTheSameBytes) {
+    ASSERT_TRUE(Pack(work / "one")) << error;
+    // Newer file times must not show in the output.
+    fs::last_write_time(content / "Lua/a.lua", fs::file_time_type::clock::now() + std::chrono::hours(3));
+    ASSERT_TRUE(Pack(work / "two")) << error;
+    EXPECT_EQ(Files(work / "one"), Files(work / "two"));
+
+    WriteFile(content / "Lua/a.lua", "quizbolt.log('changed')");
+    ASSERT_TRUE(Pack(work / "three")) << error;
+    auto one = Files(work / "one"), three = Files(work / "three");
+    EXPECT_NE(one["luabundle.ab"], three["luabundle.ab"]);
+    EXPECT_EQ(one["json/gameresources.ab"], three["json/gameresources.ab"]);
+}
+
+struct BadMap {
+    const char* map;
+    const char* error;
+};
+
+TEST_F(PackTest, BadMapsAreRefusedWithAReason) {
+    const BadMap cases[] = {
+        {"{ not json", "is not a JSON object"},
+        {"[]", "is not a JSON object"},
+        {"{}", "the bundle map names no bundles"},
+        {R"({"../x.ab": ["Lua"]})", "bundle name \"../x.ab\""},
+        {R"({"/abs.ab": ["Lua"]})", "bundle name \"/abs.ab\""},
+        {R"({"Upper.ab": ["Lua"]})", "bundle name \"Upper.ab\""},
+        {R"({"noext": ["Lua"]})", "bundle name \"noext\""},
+        {R"({"a.ab": ["../outside.txt"]})", "content path \"../outside.txt\" leaves the content folder"},
+        {R"({"a.ab": ["Missing.json"]})", "content path \"Missing.json\" not found"},
+        {R"({"a.ab": "Lua"})", "bundle \"a.ab\" needs a list of content paths"},
+        {R"({"a.ab": {"files": ["Lua"], "dependencies": ["b.ab"]}})", "depends on \"b.ab\""},
+    };
+    for (const BadMap& c : cases) {
+        SCOPED_TRACE(c.map);
+        Map(c.map);
+        EXPECT_FALSE(Pack(work / "bad"));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(work / "bad" / "versionfile"));
+    EXPECT_FALSE(Pack(work / "bad", "../Win"));
+    EXPECT_NE(error.find("platform word"), std::string::npos) << error;
+}
+
+// Runs the executable; its exit status and what it wrote.
+int RunPack(const std::string& args, std::string& output) {
+    std::string command = testing_support::BuildDir() + "/tools/pack/quizbolt-pack " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    output.clear();
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PackTest, CommandLine) {
+    std::string out;
+    EXPECT_EQ(RunPack("--help", out), 0);
+    EXPECT_NE(out.find("usage: quizbolt-pack CONTENT_DIR BUNDLE_MAP OUT_DIR"), std::string::npos);
+    EXPECT_NE(out.find("The bundle map is a JSON object"), std::string::npos);
+
+    EXPECT_EQ(RunPack(content.str() + " " + map.string(), out), 2);
+    EXPECT_EQ(RunPack("--frobnicate", out), 2);
+    EXPECT_EQ(RunPack(content.str() + " " + (work / "none.json").string() + " " + (work / "o").string(), out), 1);
+    EXPECT_NE(out.find("quizbolt-pack: error: cannot read the bundle map"), std::string::npos) << out;
+
+    EXPECT_EQ(RunPack(content.str() + " " + map.string() + " " + (work / "cli").string() + " --platform IOS", out), 0)
+        << out;
+    EXPECT_TRUE(fs::exists(work / "cli" / "IOS"));
+}
+
+TEST(ShippedContent, DefaultMapPacksTheBuiltInResources) {
+    // The UI package is another team's content; when it is not in the tree yet it is left out.
+    std::string resources = testing_support::SourceResources();
+    auto map = nlohmann::json::parse(ReadFile(fs::path(resources) / "../tools/pack/bundlemap.json"));
+    if (!fs::exists(fs::path(resources) / "UI")) map.erase("ui/quizbolt.ab");
+    TempDir work;
+    WriteFile(work / "map.json", map.dump());
+    std::string error;
+    ASSERT_TRUE(pack::Pack({resources, (work / "map.json").string(), (work / "Win").string(), "Win"}, error)) << error;
+    for (const char* bundle : {"json/gameresources.ab", "json/luahotfixconfig.ab", "luabundle.ab"})
+        EXPECT_TRUE(fs::exists(work / "Win" / bundle)) << bundle;
+}
+
+}  // namespace
