@@ -1,9 +1,9 @@
 #pragma once
 // Which rewarded-video SDK the ad manager talks to, and the account data it passes.
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "engine/launch_options.h"
 
 namespace engine {
 class Component;
@@ -12,15 +12,6 @@ class Component;
 namespace ads {
 
 class RewardSdk;
-
-// Interactive: the on-screen development SDK. The others play a fixed outcome without drawing
-// anything (tests, headless runs): every video is watched, skipped, or fails to load.
-enum class AdMode { Interactive, Complete, Skip, Fail };
-
-void SetAdMode(AdMode mode);
-AdMode GetAdMode();
-// "interactive", "complete", "skip", "fail"; empty for anything else.
-std::optional<AdMode> ParseAdMode(std::string_view text);
 
 struct AdSettings {
     std::string placementCode = "945000001";  // nine digits, the development placement
@@ -31,7 +22,9 @@ struct AdSettings {
 };
 AdSettings& Settings();
 
-// The SDK for a mode; its routines run on host.
-std::unique_ptr<RewardSdk> MakeRewardSdk(AdMode mode, engine::Component& host);
+// The SDK for a launch mode; its routines run on host. Interactive is the on-screen development
+// SDK; the others play a fixed outcome without drawing (tests, headless runs): every video is
+// watched, skipped, or fails to load.
+std::unique_ptr<RewardSdk> MakeRewardSdk(engine::AdsMode mode, engine::Component& host);
 
 }  // namespace ads

@@ -44,7 +44,7 @@ std::string Entry(const std::map<std::string, std::string>& info, const std::str
 SDKMGR::~SDKMGR() = default;
 
 RewardSdk& SDKMGR::Sdk() {
-    if (!sdk_) sdk_ = MakeRewardSdk(GetAdMode(), *this);
+    if (!sdk_) sdk_ = MakeRewardSdk(engine::LaunchOptions::Current().ads, *this);
     return *sdk_;
 }
 

@@ -91,7 +91,7 @@ public:
     bool IsAding() const { return m_IsAding; }
     bool HoldsVideo() const { return rewardAd != nullptr; }
 
-    // The SDK in use: made for the current ad mode on first use, or replaced (tests).
+    // The SDK in use: made for the launch options' ads mode on first use, or replaced (tests).
     RewardSdk& Sdk();
     void UseSdk(std::unique_ptr<RewardSdk> sdk);
 

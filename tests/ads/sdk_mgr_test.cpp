@@ -296,12 +296,32 @@ TEST_F(DevAds, LoadFailureModeFailsTheRequest) {
     EXPECT_FALSE(mgr->IsAding());
 }
 
-TEST(AdMode, ParsesTheCommandLineWords) {
-    EXPECT_EQ(ads::ParseAdMode("complete"), ads::AdMode::Complete);
-    EXPECT_EQ(ads::ParseAdMode("skip"), ads::AdMode::Skip);
-    EXPECT_EQ(ads::ParseAdMode("fail"), ads::AdMode::Fail);
-    EXPECT_EQ(ads::ParseAdMode("interactive"), ads::AdMode::Interactive);
-    EXPECT_FALSE(ads::ParseAdMode("Complete").has_value());
+struct ModeCase {
+    engine::AdsMode mode;
+    bool scripted;
+    ScriptedOutcome outcome;
+};
+
+class LaunchMode : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(LaunchMode, PicksTheSdkTheCommandLineAsksFor) {
+    testing_support::Harness h;
+    engine::LaunchOptions::Current().ads = GetParam().mode;
+    SDKMGR* mgr = SDKMGR::Instance();
+    auto* scripted = dynamic_cast<ads::ScriptedRewardSdk*>(&mgr->Sdk());
+    engine::LaunchOptions::Current().ads = engine::AdsMode::Interactive;
+    ASSERT_EQ(scripted != nullptr, GetParam().scripted);
+    if (scripted) {
+        EXPECT_EQ(scripted->outcome(), GetParam().outcome);
+    } else {
+        EXPECT_NE(dynamic_cast<ads::DevRewardSdk*>(&mgr->Sdk()), nullptr);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LaunchMode,
+                         ::testing::Values(ModeCase{engine::AdsMode::Interactive, false, ScriptedOutcome::Complete},
+                                           ModeCase{engine::AdsMode::Complete, true, ScriptedOutcome::Complete},
+                                           ModeCase{engine::AdsMode::Skip, true, ScriptedOutcome::Skip},
+                                           ModeCase{engine::AdsMode::Fail, true, ScriptedOutcome::LoadError}));
 
 }  // namespace
