@@ -9,6 +9,26 @@
 namespace engine {
 namespace {
 constexpr int kLoadFrames = 3;  // frames a load takes to reach 0.9
+
+// A root entry {"template": "Prefabs/X", ...} stands for that template's tree, its other keys
+// ("name", "active", "position", ...) replacing the template's. False when a template is missing.
+bool ExpandTemplates(nlohmann::json& objects, const std::string& origin) {
+    if (!objects.is_array()) return true;  // the builder reports it
+    for (auto& node : objects) {
+        if (!node.is_object() || !node.contains("template")) continue;
+        const auto& path = node["template"];
+        auto t = path.is_string() ? Resources::LoadTemplate(path.get<std::string>()) : nullptr;
+        if (!t) {
+            Log::Error("scene " + origin + ": the template " + path.dump() + " of a root object cannot be loaded");
+            return false;
+        }
+        nlohmann::json tree = t->tree();
+        for (auto& [key, value] : node.items())
+            if (key != "template") tree[key] = value;
+        node = std::move(tree);
+    }
+    return true;
+}
 }
 
 SceneManager::SceneManager(World& world) : world_(world) {}
@@ -34,6 +54,7 @@ bool SceneManager::Build(const std::string& name) {
         Log::Error("scene file Scenes/" + name + " does not parse");
         return false;
     }
+    if (!ExpandTemplates(doc["objects"], "Scenes/" + name)) return false;
     Template::BuildRoots(doc["objects"], "Scenes/" + name, world_.activeScene());
     return true;
 }
@@ -69,7 +90,8 @@ void SceneManager::Step() {
     auto op = loading_.front();
     if (op->framesLoading_ < kLoadFrames) {
         ++op->framesLoading_;
-        op->progress_ = 0.9f * static_cast<float>(op->framesLoading_) / kLoadFrames;
+        // the last loading frame lands on 0.9 exactly, where the load waits for activation
+        op->progress_ = 0.9f * (static_cast<float>(op->framesLoading_) / kLoadFrames);
         return;
     }
     if (!op->allowSceneActivation) return;

@@ -1,6 +1,8 @@
 #pragma once
 // Scenes by name: built by code or from "Scenes/<name>" in the resources; loaded at once or
-// over several frames with progress and an activation gate.
+// over several frames with progress and an activation gate. A scene file is
+// {"objects": [root, ...]} with roots in the template format; a root {"template": "Prefabs/X",
+// "name": ...} is a copy of that template with the keys it gives replaced.
 #include <functional>
 #include <map>
 #include <memory>

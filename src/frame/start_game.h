@@ -1,0 +1,72 @@
+#pragma once
+// The boot scene's component: registers the pages, loads the UI package, shows the loading page,
+// optionally runs the hot update and the hotfix scripts, fills the pools, loads the game scene
+// and hands over to the main menu.
+#include <memory>
+#include <string>
+
+#include "engine/object.h"
+#include "frame/singleton.h"
+
+namespace engine {
+class AsyncOperation;
+class Text;
+}  // namespace engine
+namespace content {
+class HotUpdate;
+}
+
+namespace frame {
+
+class UIPageBase;
+
+class StartGame : public engine::Component {
+public:
+    void ReadFields(const engine::Fields& fields) override;
+    void Start() override;
+
+    void LoadAllModule();
+    engine::Routine LoadLocalData();
+    void LoadScene(const std::string& _scenename);
+    engine::Routine LoadSceneAsyn(std::string nextSceneName);
+    // Lets the loaded scene activate; the boot scene's start control calls it when
+    // m_LoadSceneAuto is false.
+    void OnStartClick();
+    // One frame of the load's display: progressValue, the percentage text and its log line.
+    void ShowProgress(float p);
+
+    float device_width = 0;
+    float device_height = 0;
+    engine::Ref<engine::Text> progresstext;
+    std::shared_ptr<engine::AsyncOperation> async;
+    float progressValue = 0;
+    bool m_LoadSceneAuto = true;
+    bool m_IsHotUpdate = false;
+    engine::Ref<content::HotUpdate> m_HotUpdate;
+    UIPageBase* m_Loading = nullptr;
+
+private:
+    void OnPackageLoaded(bool value);
+    void OnHotUpdateFinished();
+    void OnHotfixReady();
+};
+
+// The boot scene's start control: calls StartGame::OnStartClick when clicked, for a boot whose
+// scene waits to be started; hidden when the scene starts by itself.
+class StartButton : public engine::Component {
+public:
+    void ReadFields(const engine::Fields& fields) override;
+    void Start() override;
+
+    engine::Ref<StartGame> m_StartGame;
+};
+
+// A second advertising holder whose set-up does nothing.
+class AltAdsSdk : public Singleton<AltAdsSdk> {
+public:
+    void InitSDK() {}
+};
+
+void RegisterBootComponents();
+
+}  // namespace frame
