@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "engine/log.h"
@@ -20,7 +19,6 @@ using testing_support::WriteFile;
 
 namespace {
 
-constexpr const char* kChildEnv = "QUIZBOLT_SETTINGS_CHILD";
 constexpr int kSideKeys = 20;
 
 std::string TextFor(int i) { return std::string(static_cast<std::size_t>(i % 3000 + 1), static_cast<char>('a' + i % 26)); }
@@ -37,11 +35,9 @@ protected:
     engine::LogCapture log_;
 };
 
-// Run only as the child of KilledWriterLeavesAnIntactStore: saves in a loop until killed.
-TEST(SettingsChildProcess, DISABLED_SavesUntilKilled) {
-    const char* dir = std::getenv(kChildEnv);
-    ASSERT_NE(dir, nullptr);
-    ASSERT_TRUE(PlayerPrefs::Open(dir));
+// The writer process: saves in a loop until it is killed.
+[[noreturn]] void SaveUntilKilled(const std::string& dir) {
+    if (!PlayerPrefs::Open(dir)) _exit(2);
     for (int i = 1;; ++i) {
         PlayerPrefs::SetInt("counter", i);
         PlayerPrefs::SetFloat("half", static_cast<float>(i) * 0.5f);
@@ -58,13 +54,7 @@ TEST_F(SettingsTest, KilledWriterLeavesAnIntactStore) {
         std::filesystem::remove(dir_ / "ready");
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            setenv(kChildEnv, dir_.str().c_str(), 1);
-            if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
-            execl("/proc/self/exe", "engine_tests", "--gtest_filter=SettingsChildProcess.DISABLED_SavesUntilKilled",
-                  "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        if (pid == 0) SaveUntilKilled(dir_.str());
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         int status = 0;
         bool exited = false;
