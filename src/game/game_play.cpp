@@ -12,7 +12,7 @@ const PlayVariant kJudgement{
     &GameData::m_QuestionTime, &GameData::MaxScore, &GameData::SetMaxScore,
 };
 
-constexpr const char* kKeyHint = "Keys: Y = right, N = wrong";
+constexpr const char* kKeyHint = "（键盘 Y 对 / N 错）";
 
 }  // namespace
 
@@ -23,7 +23,7 @@ void GamePlay::AttachAnswerControls() {
     OnClick("btn_error", [this](ui::EventContext&) { onErrorClick(); });
     OnClick("btn_skip", [this](ui::EventContext&) { onSkipClick(); });
     if (tips && tips->text().find(kKeyHint) == std::string::npos)
-        tips->SetText(tips->text().empty() ? kKeyHint : tips->text() + "\n" + kKeyHint);
+        tips->SetText(tips->text() + kKeyHint);
 }
 
 void GamePlay::ShowAnswerField() {
