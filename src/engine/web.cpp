@@ -176,6 +176,7 @@ void WebRequest::Start() {
         return;
     }
     const WebSettings& s = p.settings;
+    CURLM* multi = p.Multi();  // initialises curl before the first handle
     transfer_ = std::make_unique<Transfer>();
     CURL* easy = transfer_->easy = curl_easy_init();
     if (!easy) {
@@ -233,7 +234,7 @@ void WebRequest::Start() {
     // No 100-continue round trip before larger bodies.
     if (!headers_.count("Expect")) transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
-    CURLMcode added = curl_multi_add_handle(p.Multi(), easy);
+    CURLMcode added = curl_multi_add_handle(multi, easy);
     if (added != CURLM_OK) {
         Complete(WebResult::ConnectionError, 0, std::string("web request not started: ") + curl_multi_strerror(added));
         return;

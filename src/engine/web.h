@@ -33,7 +33,7 @@ struct WebSettings {
     long connectTimeoutSeconds = 10;
     long stallSeconds = 30;                     // no byte for this long: connection error
     std::size_t maxResponseBytes = 512u << 20;  // larger answers fail as connection errors
-    std::string caFile;                         // extra trusted certificates (PEM); empty: the system's
+    std::string caFile;                         // certificates (PEM) trusted instead of the system's
 };
 
 // Form fields in the order they are sent.
