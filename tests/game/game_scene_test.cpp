@@ -9,6 +9,7 @@
 #include "game/game_define.h"
 #include "game/game_mgr.h"
 #include "game/game_state_mgr.h"
+#include "game/game_ui.h"
 #include "pages/text_tips.h"
 #include "pages/tips_mgr.h"
 #include "scene/joystick.h"
@@ -163,6 +164,25 @@ TEST_F(GameSceneTest, TheEndSequencesClearTheTips) {
     }
 }
 
+TEST_F(GameSceneTest, GameUIForwardsPlayToItsListedComponents) {
+    game::GameUI* holder = mgr->Game()->m_GameUI.get();
+    ASSERT_NE(holder, nullptr);
+    auto* tips = pages::TipsMgr::Instance();
+    ASSERT_EQ(holder->m_UIObject.size(), 1u);
+    EXPECT_EQ(holder->m_UIObject[0].get(), tips);
+
+    holder->StartPlay();
+    EXPECT_TRUE(tips->GetIsPlaying());
+    holder->StopPlay();
+    EXPECT_FALSE(tips->GetIsPlaying());
+    holder->StartPlay();
+    tips->ShowTextTips("a");
+    holder->Clear();
+    EXPECT_FALSE(tips->GetIsPlaying());
+    ASSERT_EQ(tips->m_TextItemList.size(), 1u);
+    EXPECT_FALSE(tips->m_TextItemList[0]->GetIsShow());
+}
+
 TEST_F(GameSceneTest, ClearModuleRootReturnsEveryChildToThePoolLastFirst) {
     GameObject* effects = mgr->GetModuleRoot("Effect");
     ASSERT_NE(effects, nullptr);
@@ -275,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"GameRoot", {"_playersroot is null"}},
                       MissingCase{"GameRoot/playersroot", {"_playersroot is null"}},
                       MissingCase{"GameRoot/EffectRoot", {}},
+                      MissingCase{"GameRoot/cameraroot", {}},
+                      MissingCase{"GameUI/Tips", {"_playersroot is null"}},
                       MissingCase{"JoystickCanvas", {}},
                       MissingCase{"NodePoolRoot", {}}));
 
