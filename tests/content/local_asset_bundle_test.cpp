@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/local_asset_bundle.h"
+#include "content/manifest_info.h"
 #include "content_fixture.h"
 
 namespace {
@@ -140,6 +141,43 @@ TEST_F(LocalAssetBundleTest, DownloadHelperInstantiatesTheMainAsset) {
 
     loader->StartCoroutine(loader->NoCacheingDownloadAsset(RF() + "nothing.ab", ""));
     StepUntil([&] { return h.log().ContainsPrefix("WWW download had an error:"); });
+}
+
+}  // namespace
+
+namespace {
+
+class ManifestInfoTest : public content_testing::ContentTest {};
+
+engine::Routine Fetch(content::ManifestInfo& info, std::string url, bool& done) {
+    co_await info.GetManifest(std::move(url));
+    done = true;
+}
+
+TEST_F(ManifestInfoTest, LoadsNamesAndHashesOrStaysEmpty) {
+    WriteManifest({{"a.ab", {}}, {"json/b.ab", {"a.ab"}}});
+    content::ManifestInfo info;
+    bool done = false;
+    auto* runner = LocalAssetBundle::Instance();
+    runner->StartCoroutine(Fetch(info, RF() + "Win", done));
+    StepUntil([&] { return done; });
+    ASSERT_TRUE(info.manifest);
+    EXPECT_EQ(info.DictBundleNamesHashID,
+              (std::map<std::string, std::string>{{"a.ab", std::string(32, 'a')}, {"json/b.ab", std::string(32, 'a')}}));
+    EXPECT_TRUE(h.log().Contains("GetManifest manifestPath:" + RF() + "Win"));
+    EXPECT_TRUE(h.log().Contains("AssetBundleManifest Count:2"));
+    // The manifest rule: unknown or other hash is stale; bundles only the local side lists are not asked about.
+    EXPECT_FALSE(info.IsStale("a.ab", std::string(32, 'a')));
+    EXPECT_TRUE(info.IsStale("a.ab", std::string(32, 'b')));
+    EXPECT_TRUE(info.IsStale("new.ab", std::string(32, 'a')));
+
+    content::ManifestInfo missing;
+    done = false;
+    runner->StartCoroutine(Fetch(missing, RF() + "Nothing", done));
+    StepUntil([&] { return done; });
+    EXPECT_FALSE(missing.manifest);
+    EXPECT_TRUE(missing.DictBundleNamesHashID.empty());
+    EXPECT_TRUE(h.log().Contains("获取AssetBundleManifest出错！"));
 }
 
 }  // namespace
