@@ -14,8 +14,6 @@ void Button::SetText(const std::string& text) {
     if (UIObject* title = GetChild("title")) title->SetText(text);
 }
 
-void Button::Draw(DrawContext& context) { UIComponent::Draw(context); }
-
 // A button takes taps as a whole: its parts never receive them on their own.
 UIObject* Button::HitTest(glm::vec2 local) {
     return touchable() && shown() && Contains(local) ? this : nullptr;

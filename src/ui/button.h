@@ -16,7 +16,6 @@ public:
 
     Button* AsButton() override { return this; }
     const char* typeName() const override { return "button"; }
-    void Draw(DrawContext& context) override;
     UIObject* HitTest(glm::vec2 local) override;
 
 private:

@@ -65,13 +65,6 @@ UIRoot::~UIRoot() = default;
 
 UIRoot& UIRoot::inst() { return *CurrentStage().root; }
 
-UIRoot* UIRoot::Of(const UIObject* object) {
-    const UIObject* top = object;
-    while (top && top->parent()) top = top->parent();
-    Stage* s = ExistingStage();
-    return s && top == s->root.get() ? s->root.get() : nullptr;
-}
-
 void UIRoot::ApplyScreenSize(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0) return;
     contentScale_ = screenWidth / kDesignWidth;

@@ -14,8 +14,6 @@ public:
 
     // The root of the current World (made on first use, made again for a new World).
     static UIRoot& inst();
-    // The root reached from an object, or null when it is not on the root.
-    static UIRoot* Of(const UIObject* object);
 
     // Screen pixels per logical pixel.
     float contentScale() const { return contentScale_; }

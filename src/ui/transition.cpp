@@ -129,12 +129,6 @@ void Transition::Advance(float dt) {
     Apply(elapsed_ - delay_);
 }
 
-void Transition::Seek(float t) {
-    if (!playing_) return;
-    elapsed_ = delay_ + std::clamp(t, 0.0f, totalDuration());
-    Apply(elapsed_ - delay_);
-}
-
 void Transition::Apply(float t) {
     for (size_t i = 0; i < keys_.size(); ++i) {
         const TransitionKey& k = keys_[i];

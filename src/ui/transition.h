@@ -43,8 +43,6 @@ public:
 
     // Advanced by the UI toolkit once per frame (unscaled time).
     void Advance(float dt);
-    // For tests and previews: jump the running timeline to t seconds.
-    void Seek(float t);
 
 private:
     void Apply(float t);

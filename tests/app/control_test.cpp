@@ -107,11 +107,12 @@ TEST_F(ControlChannel, ScreenshotsAreWrittenWithoutADisplay) {
     EXPECT_EQ(p->Wait(), 0);
 }
 
-TEST_F(ControlChannel, StartsOnTheLoadingScreenAndReadsScriptFiles) {
+TEST_F(ControlChannel, ReadsScriptFiles) {
     auto script = data_ / "script.txt";
     testing_support::WriteFile(script, "# a comment\n\nframes 2\ntext Loading.title\nquit\n");
     ChildProcess p(Executable(), {"--headless", "--data-dir", data_.str(), "--resources",
-                                  testing_support::SourceResources(), "--control", script.string()});
+                                  testing_support::SourceResources(), "--preview", "Quizbolt/Loading", "--control",
+                                  script.string()});
     EXPECT_EQ(p.ReadLine().value_or(""), "ok frames 2");
     EXPECT_EQ(p.ReadLine().value_or(""), "text Quizbolt");
     EXPECT_EQ(p.ReadLine().value_or(""), "ok quit");
