@@ -1,0 +1,95 @@
+// The SDL canvas on an off-screen surface: what lands in the pixels.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "app/fonts.h"
+#include "app/sdl_canvas.h"
+
+namespace {
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(surface_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(renderer_, nullptr);
+        fonts_ = std::make_unique<app::Fonts>(app::FindCjkFont());
+        canvas_ = std::make_unique<app::SdlCanvas>(renderer_, *fonts_);
+        canvas_->Clear(engine::Color::Hex(0x000000));
+    }
+    void TearDown() override {
+        canvas_.reset();
+        fonts_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        TTF_Quit();
+    }
+    SDL_Color At(int x, int y) {
+        SDL_RenderPresent(renderer_);
+        Uint32 p = static_cast<Uint32*>(surface_->pixels)[y * (surface_->pitch / 4) + x];
+        SDL_Color c;
+        SDL_GetRGBA(p, surface_->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<app::Fonts> fonts_;
+    std::unique_ptr<app::SdlCanvas> canvas_;
+};
+
+TEST_F(CanvasTest, RoundedRectanglesLeaveTheirCornersOut) {
+    canvas_->FillRoundedRect({20, 20, 160, 100}, 40, engine::Color::Hex(0xFF0000));
+    EXPECT_EQ(At(100, 70).r, 255);  // middle
+    EXPECT_EQ(At(22, 70).r, 255);   // left edge, between the corners
+    EXPECT_EQ(At(22, 22).r, 0);     // outside the rounded corner
+    EXPECT_EQ(At(177, 117).r, 0);
+    EXPECT_EQ(At(10, 70).r, 0);     // outside the rectangle
+}
+
+TEST_F(CanvasTest, CirclesAreRoundAndAntiAliased) {
+    canvas_->FillCircle({100, 100}, 50, engine::Color::Hex(0x00FF00));
+    EXPECT_EQ(At(100, 100).g, 255);
+    EXPECT_EQ(At(100, 52).g, 255);
+    EXPECT_EQ(At(62, 62).g, 0);  // inside the square, outside the circle
+    // Somewhere on the rim a pixel is only partly covered.
+    bool partial = false;
+    for (int x = 100; x < 160 && !partial; ++x) {
+        Uint8 g = At(x, 100 + 35).g;
+        partial = g > 0 && g < 255;
+    }
+    EXPECT_TRUE(partial);
+}
+
+TEST_F(CanvasTest, ClipsNestAndUnwind) {
+    canvas_->PushClip({0, 0, 100, 200});
+    canvas_->PushClip({50, 0, 100, 200});  // together: 50..100
+    canvas_->FillRect({0, 0, 200, 200}, engine::Color::Hex(0x0000FF));
+    canvas_->PopClip();
+    canvas_->PopClip();
+    canvas_->FillRect({190, 190, 10, 10}, engine::Color::Hex(0x0000FF));
+    EXPECT_EQ(At(40, 10).b, 0);
+    EXPECT_EQ(At(75, 10).b, 255);
+    EXPECT_EQ(At(120, 10).b, 0);
+    EXPECT_EQ(At(195, 195).b, 255);
+}
+
+TEST_F(CanvasTest, ChineseTextIsDrawnInsideItsBox) {
+    if (!fonts_->usable()) GTEST_SKIP() << app::MissingFontMessage();
+    engine::TextStyle style{40, engine::Color::Hex(0xFFFFFF), engine::Align::Center, engine::VAlign::Middle, true, false};
+    glm::vec2 size = canvas_->MeasureText("获得+200", style);
+    EXPECT_GT(size.x, 100);
+    EXPECT_GT(size.y, 30);
+    canvas_->DrawText("获得+200", {0, 100, 200, 100}, style);
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (At(x, y).r > 128) (y >= 100 ? lit : outside)++;
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
