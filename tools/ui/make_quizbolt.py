@@ -181,11 +181,12 @@ components["Symbol"] = {
 def equation(answer_box):
     return {"width": 1000, "height": 340, "children": [
         graph("bg", 0, 0, 1000, 340, CARD, radius=56, lineSize=3, lineColor=LINE),
-        use("component", "NumBox", "num1", 20, 70),
+        use("component", "NumBox", "num1", 20, 70, set={"title": {"text": "8"}}),
         use("component", "Symbol", "symbol", 240, 70),
-        use("component", "NumBox", "num2", 360, 70),
+        use("component", "NumBox", "num2", 360, 70, set={"title": {"text": "5"}}),
         text("equals", 580, 70, 110, 200, "=", 130, MUTED, bold=True),
-        use("component", "AnswerBox" if answer_box else "NumBox", "num3", 700 if answer_box else 720, 70),
+        use("component", "AnswerBox", "num3", 700, 70) if answer_box else
+        use("component", "NumBox", "num3", 720, 70, set={"title": {"text": "13"}}),
     ]}
 
 
@@ -218,7 +219,7 @@ def hud():
 
 def skip_button(y):
     return use("button", "PlainButton", "btn_skip", 240, y, title="跳过  ·  150 金币",
-               width=600, height=120, set={"title": {"fontSize": T_SMALL}})
+               width=600, height=120, set={"title": {"fontSize": T_BODY - 4}})
 
 
 # ---- screens ----
