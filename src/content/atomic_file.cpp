@@ -69,9 +69,9 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     return true;
 }
 
-bool AtomicFileWriter::Commit() {
+bool AtomicFileWriter::Commit(Durability durability) {
     if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) return Fail("cannot flush");
+    if (durability == Durability::Flushed && ::fsync(fd_) != 0) return Fail("cannot flush");
     if (::close(fd_) != 0) {
         fd_ = -1;
         int saved = errno;
@@ -86,7 +86,7 @@ bool AtomicFileWriter::Commit() {
         ::unlink(temp_.c_str());
         return false;
     }
-    SyncFolder(ParentOf(target_));
+    if (durability == Durability::Flushed) SyncFolder(ParentOf(target_));
     return true;
 }
 

@@ -7,6 +7,11 @@
 
 namespace content {
 
+// Flushed: the bytes are on disk before the rename (survives a power cut).
+// Renamed: only the rename makes it whole (survives a killed process, not a power cut); for
+// many files written in a row where one flush per file would cost more than the writing.
+enum class Durability { Flushed, Renamed };
+
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
@@ -17,8 +22,8 @@ public:
     // Starts the file beside target; false with error() set when it cannot be made.
     bool Open(const std::string& target);
     bool Write(const void* data, std::size_t size);
-    // Flushes and renames over the target; false (target untouched) on any failure.
-    bool Commit();
+    // Renames over the target (flushing first when asked); false (target untouched) on failure.
+    bool Commit(Durability durability = Durability::Flushed);
 
     const std::string& error() const { return error_; }
     static std::string TemporaryNameFor(const std::string& target);

@@ -49,7 +49,7 @@ std::vector<std::string> SplitSlash(const std::string& name) {
     }
 }
 
-void CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
+void CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target, Durability durability) {
     std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
     if (!entry) throw UnzipFailure(std::string("cannot open entry: ") + zip_strerror(archive));
     AtomicFileWriter out;
@@ -61,7 +61,7 @@ void CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
         if (n == 0) break;
         if (!out.Write(buffer, static_cast<std::size_t>(n))) throw UnzipFailure(out.error());
     }
-    if (!out.Commit()) throw UnzipFailure(out.error());
+    if (!out.Commit(durability)) throw UnzipFailure(out.error());
 }
 
 std::string EntryName(zip_t* archive, zip_uint64_t index) {
@@ -69,7 +69,7 @@ std::string EntryName(zip_t* archive, zip_uint64_t index) {
     return raw ? raw : "";
 }
 
-void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& folder) {
+void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& folder, Durability durability) {
     std::string name = EntryName(archive, index);
     engine::Log::Info(folder + ":entry.Name:" + name);
     if (name.empty()) return;
@@ -91,7 +91,7 @@ void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& folder) 
         return;
     }
     engine::Log::Info("filePathName3:" + target);
-    CopyEntry(archive, index, target);
+    CopyEntry(archive, index, target, durability);
 }
 
 }  // namespace
@@ -122,10 +122,14 @@ bool UnzipArchive(const std::string& archive, const std::string& folder, const U
             auto index = static_cast<zip_uint64_t>(i);
             (!lastEntry.empty() && EntryName(zip.get(), index) == lastEntry ? last : order).push_back(index);
         }
+        const std::size_t total = order.size() + last.size();
         order.insert(order.end(), last.begin(), last.end());
-        for (std::size_t done = 0; done < order.size(); ++done) {
-            if (progress) progress(static_cast<float>(done) / static_cast<float>(order.size()));
-            UnpackEntry(zip.get(), order[done], folder);
+        // Each entry is whole once renamed, which a killed process cannot undo; only the last
+        // entries, which tell a later start that the package arrived, wait for the disk.
+        for (std::size_t done = 0; done < total; ++done) {
+            if (progress) progress(static_cast<float>(done) / static_cast<float>(total));
+            bool marker = done >= total - last.size();
+            UnpackEntry(zip.get(), order[done], folder, marker ? Durability::Flushed : Durability::Renamed);
         }
         return true;
     } catch (const std::exception& e) {

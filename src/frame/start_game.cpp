@@ -8,6 +8,7 @@
 #include "content/lua_hotfix_mgr.h"
 #include "content/node_pool_mgr.h"
 #include "engine/engine_ui.h"
+#include "engine/input.h"
 #include "engine/launch_options.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -155,15 +156,54 @@ void StartGame::OnStartClick() {
 void StartButton::ReadFields(const engine::Fields& f) { f.GetRef("m_StartGame", m_StartGame); }
 
 void StartButton::Start() {
-    auto* button = GetComponent<engine::Button>();
-    if (!m_StartGame || m_StartGame->m_LoadSceneAuto || !button) {
+    if (!m_StartGame || m_StartGame->m_LoadSceneAuto || !GetComponent<engine::Button>()) {
         gameObject()->SetActive(false);
         return;
     }
     engine::Ref<StartGame> target = m_StartGame;
-    button->onClick.AddListener([target] {
+    GetComponent<engine::Button>()->onClick.AddListener([target] {
         if (target) target->OnStartClick();
     });
+    engine::Input& input = engine::World::Current().input();
+    engine::Ref<StartButton> self(this);
+    pointerHandler_ = input.AddPointerHandler([self](const engine::PointerEvent& e) { return self && self->OnPointer(e); },
+                                              kInputOrder);
+    keyHandler_ = input.AddKeyHandler([self](const engine::KeyEvent& e) { return self && self->OnKey(e); }, kInputOrder);
+}
+
+void StartButton::OnDestroy() {
+    if (!engine::World::Exists()) return;
+    engine::World::Current().input().RemoveHandler(pointerHandler_);
+    engine::World::Current().input().RemoveHandler(keyHandler_);
+}
+
+bool StartButton::OnPointer(const engine::PointerEvent& e) {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (!rect || !gameObject()->activeInHierarchy()) return false;
+    // Pointer events count from the top left, engine UI rectangles from the bottom left.
+    glm::vec2 p(e.position.x, static_cast<float>(engine::World::Current().screenHeight()) - e.position.y);
+    bool inside = rect->Contains(p);
+    switch (e.type) {
+        case engine::PointerEvent::Type::Down: pressed_ = inside; return inside;
+        case engine::PointerEvent::Type::Move: return pressed_;
+        case engine::PointerEvent::Type::Up:
+            if (!pressed_) return false;
+            pressed_ = false;
+            if (inside) Press();
+            return true;
+    }
+    return false;
+}
+
+bool StartButton::OnKey(const engine::KeyEvent& e) {
+    if (e.key != "Return" || !gameObject()->activeInHierarchy()) return false;
+    if (e.down) Press();
+    return true;
+}
+
+void StartButton::Press() {
+    auto* button = GetComponent<engine::Button>();
+    if (button && button->interactable) button->onClick.Invoke();
 }
 
 void RegisterBootComponents() {

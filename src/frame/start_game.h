@@ -11,6 +11,8 @@
 namespace engine {
 class AsyncOperation;
 class Text;
+struct PointerEvent;
+struct KeyEvent;
 }  // namespace engine
 namespace content {
 class HotUpdate;
@@ -51,14 +53,26 @@ private:
     void OnHotfixReady();
 };
 
-// The boot scene's start control: calls StartGame::OnStartClick when clicked, for a boot whose
-// scene waits to be started; hidden when the scene starts by itself.
+// The boot scene's start control: calls StartGame::OnStartClick when tapped (or on Return), for
+// a boot whose scene waits to be started; hidden when the scene starts by itself. It is drawn
+// over the main menu, so it takes its taps before the pages beneath it do.
 class StartButton : public engine::Component {
 public:
+    static constexpr int kInputOrder = -10;  // before the UI toolkit
+
     void ReadFields(const engine::Fields& fields) override;
     void Start() override;
+    void OnDestroy() override;
 
     engine::Ref<StartGame> m_StartGame;
+
+private:
+    bool OnPointer(const engine::PointerEvent& e);
+    bool OnKey(const engine::KeyEvent& e);
+    void Press();
+    int pointerHandler_ = 0;
+    int keyHandler_ = 0;
+    bool pressed_ = false;
 };
 
 // A second advertising holder whose set-up does nothing.

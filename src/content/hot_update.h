@@ -1,0 +1,65 @@
+#pragma once
+// The hot update: brings the device's resource bundles up to date with the resource server
+// at boot, shows its progress in its own update view, and reports the end of the pass.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/hot_update_lists.h"
+#include "engine/engine_ui.h"
+#include "engine/object.h"
+#include "frame/view.h"
+
+namespace content {
+
+class CodeModule;
+
+class HotUpdate : public frame::View, public HotUpdateLists {
+public:
+    std::function<void()> m_finish;
+    engine::Ref<engine::Text> ShowMessage;
+    engine::Ref<engine::ScrollBar> m_updateprogress;
+    engine::Ref<engine::GameObject> m_root;
+
+    void ReadFields(const engine::Fields& fields) override;
+    // Its own creation and start steps: the view is not adapted to the screen.
+    void Awake() override;
+    void Start() override {}
+    void ShowView() override {}
+    void ResetView() override {}
+
+    void CheckUpdateClick(std::function<void()> _call);
+    void SetFinishCallback(std::function<void()> _callback);
+    void CheckBundleList();
+    bool IsNeedExportAssetBundle();
+    engine::Routine CheckVersionFile(std::function<void()> UpdateData);
+    engine::Routine CheckResources(std::function<void()> UpdateData);
+    engine::Routine UpdateResource(std::function<void()> beginRun);
+    // Saves the bundle only when it arrived and, when expectedMd5 is given, carries that
+    // digest; *saved (when given) tells whether it was saved.
+    engine::Routine DownloadResource(std::string bundleName, std::string expectedMd5 = {}, bool* saved = nullptr);
+    void StartLoadData();
+    void ShowUpdateView(bool _show);
+    std::shared_ptr<CodeModule> LoadAssembly(const std::string& dllPath);
+
+    // First run and the end of every pass.
+    engine::Routine DownloadAllReources(std::function<void()> UpdateReoures);
+    engine::Routine UnZipAllFiles(std::string _path, std::string _outpath);
+    engine::Routine CoveryFileList(std::function<void()> _finish);
+    engine::Routine CopyStreamingAssetVideoAndLoad(std::function<void()> _callback);
+    void MoveStreamingAssetsToPersistentDataPath(const std::string& fileFullName);
+
+private:
+    void ShowStatus(const std::string& text);
+    void ShowProgress(float fraction);
+    // "正在检查资源......" and the whole percentage of k in n.
+    void ShowCheckPercent(long long k, long long n);
+};
+
+// Makes HotUpdate and ABDebug available to scene files by their class names.
+void RegisterHotUpdateComponents();
+
+// The fraction k/n as a whole percentage, truncated toward zero (0 when n is 0).
+long long WholePercent(long long k, long long n);
+
+}  // namespace content

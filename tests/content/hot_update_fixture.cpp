@@ -1,0 +1,150 @@
+#include "hot_update_fixture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "content/build_path.h"
+#include "content/digest.h"
+#include "content/text_lines.h"
+#include "engine/engine_components.h"
+#include "engine/launch_options.h"
+#include "engine/resources.h"
+#include "engine/template.h"
+#include "engine/web.h"
+#include "engine/world.h"
+
+extern char** environ;
+
+namespace hot_update_testing {
+
+int RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string PackTool() { return testing_support::BuildDir() + "/tools/pack/quizbolt-pack"; }
+
+std::vector<std::string> VersionLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string& line : content::SplitLines(text))
+        if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::string Md5OfFile(const fs::path& file) {
+    std::string bytes = testing_support::ReadFile(file);
+    return content::HexDigest(content::DigestKind::MD5, bytes.data(), bytes.size());
+}
+
+ResourceServer::ResourceServer() : served_(work_ / "served") {
+    fs::create_directories(platformFolder());
+    server_.routes().set_mount_point("/", served_.string());
+    // An idle kept-alive connection would hold the server's shutdown for its whole time-out.
+    server_.routes().set_keep_alive_max_count(1);
+    server_.routes().set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(req.path);
+    });
+    EXPECT_TRUE(server_.Start());
+}
+
+void ResourceServer::Publish(const std::map<std::string, std::string>& bundles) {
+    fs::path content = work_ / "content";
+    fs::remove_all(content);
+    nlohmann::json map = nlohmann::json::object();
+    for (const auto& [name, text] : bundles) {
+        std::string stem = fs::path(name).stem().string();
+        std::string file = "Assets/" + name.substr(0, name.size() - 3) + "/" + stem + ".txt";
+        testing_support::WriteFile(content / file, text);
+        map[name] = nlohmann::json::array({file});
+    }
+    testing_support::WriteFile(work_ / "map.json", map.dump());
+    ASSERT_EQ(RunProgram({PackTool(), content.string(), (work_ / "map.json").string(), platformFolder().string(),
+                          "--platform", "Win"}),
+              0);
+}
+
+std::vector<std::string> ResourceServer::Requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+void ResourceServer::ClearRequests() {
+    std::lock_guard lock(mutex_);
+    requests_.clear();
+}
+
+int ResourceServer::CountRequests(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count(requests_.begin(), requests_.end(), path));
+}
+
+content::HotUpdate* MakeHotUpdateView() {
+    engine::RegisterEngineComponents();
+    content::RegisterHotUpdateComponents();
+    auto view = engine::Resources::LoadTemplate("Prefabs/HotUpdate");
+    engine::GameObject* go = view ? view->Instantiate(nullptr, false) : nullptr;
+    return go ? go->GetComponent<content::HotUpdate>() : nullptr;
+}
+
+bool StepUntil(testing_support::Harness& h, const std::function<bool()>& condition) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        h.Step();
+        if (engine::WebRequest::activeCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+bool RunOnePass(testing_support::Harness& h, content::HotUpdate& hot, const std::function<void()>& onFinish) {
+    auto done = std::make_shared<bool>(false);
+    hot.CheckUpdateClick([done, onFinish] {
+        *done = true;
+        if (onFinish) onFinish();
+    });
+    return StepUntil(h, [&] { return *done; });
+}
+
+HotUpdateTest::HotUpdateTest() {
+    engine::LaunchOptions::Current().remoteBase = server.base();
+    statusHook_ = h.world().AddFrameHook(engine::FramePhase::EndOfFrame, [this] { RecordStatus(); });
+}
+
+HotUpdateTest::~HotUpdateTest() {
+    h.world().RemoveFrameHook(statusHook_);
+    engine::LaunchOptions::Current().remoteBase.clear();
+}
+
+std::string HotUpdateTest::RF() const { return content::BuildPath::_Instance().ResourceFolder(); }
+
+bool HotUpdateTest::RunPass() {
+    if (!hot && !MakeHotUpdate()) return false;
+    bool done = RunOnePass(h, *hot, [this] { ++finished; });
+    RecordStatus();
+    return done;
+}
+
+void HotUpdateTest::RecordStatus() {
+    if (hot && hot->ShowMessage && (statuses.empty() || statuses.back() != hot->ShowMessage->text))
+        statuses.push_back(hot->ShowMessage->text);
+}
+
+void HotUpdateTest::ExpectBundlesMatchServer(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        fs::path local = fs::path(RF()) / name;
+        ASSERT_TRUE(fs::exists(local)) << name;
+        EXPECT_EQ(testing_support::ReadFile(local), testing_support::ReadFile(server.platformFolder() / name)) << name;
+    }
+}
+
+}  // namespace hot_update_testing

@@ -1,0 +1,80 @@
+#pragma once
+// A resource server on 127.0.0.1 serving content packed by quizbolt-pack, and a hot-update
+// component built from its template, for the hot-update tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "content/hot_update.h"
+#include "support/harness.h"
+#include "support/http_server.h"
+
+namespace hot_update_testing {
+
+namespace fs = std::filesystem;
+
+// Runs a program without a shell; its exit status, or -1 when it could not run.
+int RunProgram(const std::vector<std::string>& argv);
+// The quizbolt-pack executable of this build.
+std::string PackTool();
+// "name|md5" lines of a version file, the empty piece after the last line feed dropped.
+std::vector<std::string> VersionLines(const std::string& text);
+std::string Md5OfFile(const fs::path& file);
+// A hot-update component from its template, as the boot scene holds it.
+content::HotUpdate* MakeHotUpdateView();
+// Steps frames until condition holds; false after a minute. Downloads take real time while
+// frames are stepped as fast as they go, so the bound is the clock.
+bool StepUntil(testing_support::Harness& h, const std::function<bool()>& condition);
+// One whole pass of hot; false when its callback never came.
+bool RunOnePass(testing_support::Harness& h, content::HotUpdate& hot, const std::function<void()>& onFinish = {});
+
+class ResourceServer {
+public:
+    ResourceServer();
+    // Bundle name -> the text of its one asset ("<stem>.txt"); packs into the served folder.
+    void Publish(const std::map<std::string, std::string>& bundles);
+    fs::path platformFolder() const { return served_ / "AssetsResources" / "Win"; }
+    std::string base() const { return server_.Url(""); }
+    // Request paths seen, in order.
+    std::vector<std::string> Requests();
+    void ClearRequests();
+    int CountRequests(const std::string& path);
+
+private:
+    testing_support::TempDir work_;
+    fs::path served_;
+    testing_support::HttpServer server_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+};
+
+class HotUpdateTest : public ::testing::Test {
+protected:
+    HotUpdateTest();
+    ~HotUpdateTest() override;
+
+    std::string RF() const;
+    content::HotUpdate* MakeHotUpdate() { return hot = MakeHotUpdateView(); }
+    // One pass: CheckUpdateClick and frames until its callback; false when it never came.
+    bool RunPass();
+    bool RunUntil(const std::function<bool()>& condition) { return StepUntil(h, condition); }
+    void RecordStatus();
+    // Every bundle file of the resource folder equals the server's.
+    void ExpectBundlesMatchServer(const std::vector<std::string>& names);
+
+    testing_support::Harness h;
+    ResourceServer server;
+    content::HotUpdate* hot = nullptr;
+    int finished = 0;
+    std::vector<std::string> statuses;  // each status text shown, in order, repeats collapsed
+
+private:
+    int statusHook_ = 0;
+};
+
+}  // namespace hot_update_testing

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "content/build_path.h"
+#include "engine/bundle.h"
+#include "engine/launch_options.h"
+#include "hot_update_fixture.h"
+#include "support/http_server.h"
+
+namespace hot_update_testing {
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+const std::map<std::string, std::string> kContent = {
+    {"json/gameresources.ab", "resources v1"},
+    {"json/luahotfixconfig.ab", "hotfix config v1"},
+    {"luabundle.ab", "lua v1"},
+    {"ui/quizbolt.ab", "ui v1"},
+};
+
+std::vector<std::string> Names(const std::map<std::string, std::string>& bundles) {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : bundles) names.push_back(name);
+    return names;
+}
+
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Installs the published content the way a first start does.
+class InstalledTest : public HotUpdateTest {
+protected:
+    void SetUp() override {
+        server.Publish(kContent);
+        ASSERT_TRUE(RunPass());
+        server.ClearRequests();
+        h.log().Clear();
+        statuses.clear();
+    }
+};
+
+TEST_F(HotUpdateTest, AFreshInstallationDownloadsUnpacksAndBootsOnTheBundles) {
+    server.Publish(kContent);
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(h.log().Contains("DownloadAllReources filePath:" + server.base() + "/AssetsResources/Win/Res.zip"));
+    EXPECT_TRUE(h.log().Contains("解压：" + RF() + "/Res.zip"));
+    EXPECT_TRUE(h.log().Contains("unzip Success"));
+    EXPECT_TRUE(h.log().Contains("配置文件不存在,不需要覆盖删除"));
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/Res.zip"), 1);
+    ExpectBundlesMatchServer(Names(kContent));
+    ExpectBundlesMatchServer({"Win", "versionfile"});
+    EXPECT_TRUE(Contains(statuses, "解压完成，等待初始化..."));
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(),
+                            [](const std::string& s) { return s.rfind("更新中...", 0) == 0 && s.back() == '%'; }));
+    // The game loads what arrived.
+    auto bundle = engine::AssetBundle::LoadFromFile(RF() + "luabundle.ab");
+    ASSERT_TRUE(bundle);
+    EXPECT_EQ(bundle->LoadText("luabundle").value_or(""), "lua v1");
+    EXPECT_FALSE(hot->m_root->activeSelf());
+}
+
+TEST_F(InstalledTest, AnEqualVersionFileListsNothingAndEndsWithTheManifestStep) {
+    ASSERT_TRUE(RunPass());
+    EXPECT_FALSE(h.log().ContainsPrefix("需要更新文件："));
+    EXPECT_FALSE(fs::exists(RF() + "updateFilelist.txt"));
+    EXPECT_TRUE(h.log().Contains("----------------------------UpdateResource------------1------------------------"));
+    EXPECT_FALSE(h.log().Contains("----------------------------UpdateResource------------2------------------------"));
+    EXPECT_TRUE(h.log().Contains("配置文件不存在,不需要覆盖删除"));
+    for (const std::string& name : Names(kContent))
+        EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 0) << name;
+    EXPECT_EQ(statuses.back(), "更新完成，开始游戏 StartLoadData");
+}
+
+TEST_F(InstalledTest, OnlyTheChangedBundleIsDownloaded) {
+    auto changed = kContent;
+    changed["luabundle.ab"] = "lua v2";
+    server.Publish(changed);
+    ASSERT_TRUE(RunPass());
+    std::vector<std::string> bundleRequests;
+    for (const std::string& path : server.Requests())
+        if (path.size() > 3 && path.substr(path.size() - 3) == ".ab") bundleRequests.push_back(path);
+    EXPECT_EQ(bundleRequests, std::vector<std::string>{"/AssetsResources/Win/luabundle.ab"});
+    ExpectBundlesMatchServer(Names(kContent));
+    ExpectBundlesMatchServer({"Win"});
+    std::vector<std::string> local = VersionLines(ReadFile(RF() + "versionfile"));
+    for (const std::string& line : VersionLines(ReadFile(server.platformFolder() / "versionfile")))
+        EXPECT_TRUE(Contains(local, line)) << line;
+    EXPECT_FALSE(fs::exists(RF() + "updateFilelist.txt"));
+    EXPECT_FALSE(fs::exists(RF() + "downloadFilelist.txt"));
+    // And the next start finds nothing to do.
+    server.ClearRequests();
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 0);
+}
+
+TEST_F(InstalledTest, FourEntriesShowZeroToSeventyFivePercentThenDone) {
+    std::map<std::string, std::string> changed;
+    for (const auto& [name, text] : kContent) changed[name] = text + " v2";
+    server.Publish(changed);
+    ASSERT_TRUE(RunPass());
+    std::vector<std::string> progress;
+    for (const std::string& s : statuses)
+        if (s.rfind("更新中...", 0) == 0 || s == "资源更新完成！") progress.push_back(s);
+    EXPECT_EQ(progress, (std::vector<std::string>{"更新中...0%", "更新中...25%", "更新中...50%", "更新中...75%",
+                                                  "资源更新完成！"}));
+    EXPECT_TRUE(h.log().Contains("下载文件个数：4"));
+    ExpectBundlesMatchServer(Names(kContent));
+}
+
+TEST_F(InstalledTest, ABundleInTheDownloadListOfAnInterruptedRunIsSkipped) {
+    auto changed = kContent;
+    changed["ui/quizbolt.ab"] = "ui v2";
+    server.Publish(changed);
+    std::string line;
+    for (const std::string& l : VersionLines(ReadFile(server.platformFolder() / "versionfile")))
+        if (l.rfind("ui/quizbolt.ab|", 0) == 0) line = l;
+    ASSERT_FALSE(line.empty());
+    WriteFile(RF() + "downloadFilelist.txt", line + "\n");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("CheckItemMD5InList false:" + line));
+    EXPECT_TRUE(h.log().Contains("CheckIsDownload true:" + line));
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/ui/quizbolt.ab"), 0);
+    EXPECT_FALSE(fs::exists(RF() + "downloadFilelist.txt"));
+}
+
+TEST_F(InstalledTest, ALeftoverUpdateListIsDeletedAndRebuilt) {
+    auto changed = kContent;
+    changed["json/gameresources.ab"] = "resources v2";
+    server.Publish(changed);
+    WriteFile(RF() + "updateFilelist.txt", "luabundle.ab|stale\njunk.ab|0000\n");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("Create file:" + RF() + "updateFilelist.txt"));
+    EXPECT_TRUE(h.log().Contains("下载文件个数：1"));
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/junk.ab"), 0);
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 0);
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/json/gameresources.ab"), 1);
+    EXPECT_FALSE(fs::exists(RF() + "updateFilelist.txt"));
+}
+
+TEST_F(InstalledTest, AMissingBundleIsNotRecordedAndTheNextCheckFetchesIt) {
+    auto changed = kContent;
+    changed["luabundle.ab"] = "lua v2";
+    server.Publish(changed);
+    fs::path served = server.platformFolder() / "luabundle.ab";
+    std::string kept = ReadFile(served);
+    fs::remove(served);
+    std::string before = ReadFile(RF() + "luabundle.ab");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().ContainsPrefix("资源名不存在："));
+    EXPECT_EQ(ReadFile(RF() + "luabundle.ab"), before);
+    WriteFile(served, kept);
+    const std::string served_line = "luabundle.ab|" + Md5OfFile(served);
+    EXPECT_EQ(ReadFile(RF() + "versionfile").find(served_line), std::string::npos);
+    EXPECT_NE(ReadFile(RF() + "versionfile").find("luabundle.ab|" + Md5OfFile(RF() + "luabundle.ab")),
+              std::string::npos);
+    // The server has it again: the next start downloads it.
+    server.ClearRequests();
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 1);
+    ExpectBundlesMatchServer(Names(kContent));
+}
+
+TEST_F(InstalledTest, ABundleWithAnotherDigestIsNotSavedAndIsRetried) {
+    auto changed = kContent;
+    changed["luabundle.ab"] = "lua v2";
+    server.Publish(changed);
+    fs::path served = server.platformFolder() / "luabundle.ab";
+    std::string good = ReadFile(served);
+    WriteFile(served, "tampered bytes");
+    std::string before = ReadFile(RF() + "luabundle.ab");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().ContainsPrefix("bundle luabundle.ab arrived with MD5 "));
+    EXPECT_EQ(ReadFile(RF() + "luabundle.ab"), before);
+    WriteFile(served, good);
+    ASSERT_TRUE(RunPass());
+    ExpectBundlesMatchServer(Names(kContent));
+}
+
+TEST_F(InstalledTest, NamesFromTheServerThatLeaveTheFolderAreRefused) {
+    const std::string md5 = Md5OfFile(server.platformFolder() / "luabundle.ab");
+    std::string listed = ReadFile(server.platformFolder() / "versionfile");
+    for (const char* name : {"../escape.ab", "/tmp/quizbolt-absolute.ab", "a/../../escape2.ab"})
+        listed += std::string(name) + "|" + md5 + "\n";
+    WriteFile(server.platformFolder() / "versionfile", listed);
+    ASSERT_TRUE(RunPass());
+    for (const char* name : {"../escape.ab", "/tmp/quizbolt-absolute.ab", "a/../../escape2.ab"})
+        EXPECT_TRUE(h.log().Contains(
+            std::string("bundle name refused, it would be saved outside the resource folder: ") + name))
+            << name;
+    EXPECT_FALSE(fs::exists(fs::path(RF()).parent_path().parent_path() / "escape.ab"));
+    EXPECT_FALSE(fs::exists(fs::path(RF()).parent_path() / "escape2.ab"));
+    EXPECT_FALSE(fs::exists("/tmp/quizbolt-absolute.ab"));
+    for (const std::string& path : server.Requests()) EXPECT_EQ(path.find("escape"), std::string::npos) << path;
+}
+
+TEST_F(HotUpdateTest, WithTheServerDownAFreshInstallationStartsOnWhatItHas) {
+    testing_support::DeadPort dead;
+    engine::LaunchOptions::Current().remoteBase = dead.Url("");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("获取zip出错！或者不需要更新"));
+    EXPECT_TRUE(h.log().Contains("配置文件不存在,不需要覆盖删除"));
+    EXPECT_FALSE(fs::exists(RF() + "Win"));
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(InstalledTest, WithTheServerDownAnInstalledGameStartsOnWhatItHas) {
+    std::string versionfile = ReadFile(RF() + "versionfile");
+    testing_support::DeadPort dead;
+    engine::LaunchOptions::Current().remoteBase = dead.Url("");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("获取最新的Manifest " + dead.Url("") + "/AssetsResources/Win/versionfile"));
+    EXPECT_TRUE(h.log().Contains("获取最新的Manifest失败！"));
+    EXPECT_EQ(ReadFile(RF() + "versionfile"), versionfile);
+    ExpectBundlesMatchServer(Names(kContent));
+    EXPECT_EQ(finished, 2);
+}
+
+TEST_F(InstalledTest, AWaitingReplacementManifestIsInstalledAndTheCallbackComesLater) {
+    std::string replacement = ReadFile(server.platformFolder() / "Win");
+    auto changed = kContent;
+    changed["extra.ab"] = "extra";
+    server.Publish(changed);
+    // The new content's manifest waits as the replacement; the server keeps the old one.
+    std::string newer = ReadFile(server.platformFolder() / "Win");
+    WriteFile(server.platformFolder() / "Win", replacement);
+    WriteFile(RF() + "newWin", newer);
+    hot->CheckUpdateClick([this] { ++finished; });
+    ASSERT_TRUE(RunUntil([&] { return h.log().Contains("更新完成，开始游戏 StartLoadData"); }));
+    double started = h.world().time().time;
+    ASSERT_TRUE(RunUntil([&] { return finished == 2; }));
+    EXPECT_NEAR(h.world().time().time - started, 1.5, 2 * h.frameTime());
+    EXPECT_EQ(ReadFile(RF() + "Win"), newer);
+    EXPECT_FALSE(fs::exists(RF() + "newWin"));
+}
+
+TEST_F(InstalledTest, AnUnreadableReplacementManifestLeavesTheMainOne) {
+    std::string main = ReadFile(RF() + "Win");
+    WriteFile(RF() + "newWin", "not a manifest bundle");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("获取AssetBundleManifest出错！或者不需要更新"));
+    EXPECT_EQ(ReadFile(RF() + "Win"), main);
+    EXPECT_TRUE(fs::exists(RF() + "newWin"));
+}
+
+TEST_F(HotUpdateTest, UnZipAllFilesShowsItsProgressAndSaysWhenTheArchiveIsMissing) {
+    ASSERT_TRUE(MakeHotUpdate());
+    bool done = false;
+    auto run = [&](std::string path) -> engine::Routine {
+        co_await hot->UnZipAllFiles(path, RF());
+        done = true;
+    };
+    hot->StartCoroutine(run(RF() + "/Res.zip"));
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    EXPECT_TRUE(h.log().Contains("文件不存在：" + RF() + "/Res.zip"));
+    EXPECT_TRUE(h.log().Contains("unzip Success"));
+}
+
+}  // namespace
+}  // namespace hot_update_testing
