@@ -85,9 +85,7 @@ void Joystick::MoveKnob(glm::vec3 p) {
     m_angle.z = static_cast<float>(a);
     m_Dir->SetEulerAngles({m_angle.x, m_angle.y, m_angle.z});
     // Reported as the engine reads the angle back, in 0..360.
-    float reported = std::fmod(m_Dir->eulerAngles().z, 360.0f);
-    if (reported < 0.0f) reported += 360.0f;
-    engine::EventDispatcher::Send(GameDefine::GAME_MSG_MOVE, reported, d);
+    engine::EventDispatcher::Send(GameDefine::GAME_MSG_MOVE, m_Dir->eulerAngles().z, d);
 }
 
 void Joystick::OnEndDrag(engine::PointerEventData& e) {
