@@ -20,12 +20,14 @@ void List::SetNumItems(int n) {
         auto item = MakeItem();
         if (!item) return;
         UIObject* raw = item.get();
-        raw->AddClickListener([this, raw](EventContext& context) {
+        engine::Ref<UIObject> list(this);  // an old item may outlive the list
+        raw->AddClickListener([list, raw](EventContext& context) {
+            List* self = list ? list->AsList() : nullptr;
+            if (!self || raw->parent() != self) return;
             EventContext itemContext = context;
-            itemContext.sender = this;
+            itemContext.sender = self;
             itemContext.item = raw;
-            auto listeners = itemListeners_;
-            for (auto& [id, fn] : listeners) fn(itemContext);
+            self->itemListeners_.Call(itemContext);
         });
         AddChild(std::move(item));
     }
@@ -50,14 +52,10 @@ void List::Layout() {
 }
 
 int List::AddItemClickListener(std::function<void(EventContext&)> listener) {
-    int id = nextItemListener_++;
-    itemListeners_.emplace_back(id, std::move(listener));
-    return id;
+    return itemListeners_.Add(std::move(listener));
 }
 
-void List::RemoveItemClickListener(int id) {
-    std::erase_if(itemListeners_, [id](const auto& l) { return l.first == id; });
-}
+void List::RemoveItemClickListener(int id) { itemListeners_.Remove(id); }
 
 void List::ClickItem(int index) {
     if (UIObject* item = GetChildAt(index)) item->Click();

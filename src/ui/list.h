@@ -43,8 +43,7 @@ private:
     std::shared_ptr<UIObject> MakeItem();
     std::string defaultItem_;
     ItemFactory factory_;
-    std::vector<std::pair<int, std::function<void(EventContext&)>>> itemListeners_;
-    int nextItemListener_ = 1;
+    Listeners<EventContext&> itemListeners_;
     int columns_ = 1;
     float lineGap_ = 0, columnGap_ = 0;
 };

@@ -38,16 +38,12 @@ std::string UIObject::path() const {
 }
 
 int UIObject::AddClickListener(std::function<void(EventContext&)> listener) {
-    int id = nextListener_++;
-    clickListeners_.emplace_back(id, std::move(listener));
-    return id;
+    return clickListeners_.Add(std::move(listener));
 }
 
-void UIObject::RemoveClickListener(int id) {
-    std::erase_if(clickListeners_, [id](const auto& l) { return l.first == id; });
-}
+void UIObject::RemoveClickListener(int id) { clickListeners_.Remove(id); }
 
-void UIObject::ClearClickListeners() { clickListeners_.clear(); }
+void UIObject::ClearClickListeners() { clickListeners_.Clear(); }
 
 void UIObject::Click() {
     EventContext context;
@@ -66,9 +62,7 @@ void UIObject::DispatchClick(EventContext& context) {
     for (UIObject* o : chain) {
         if (o->clickListeners_.empty()) continue;
         context.sender = o;
-        auto listeners = o->clickListeners_;
-        for (auto& [id, fn] : listeners)
-            if (fn) fn(context);
+        o->clickListeners_.Call(context);
     }
 }
 

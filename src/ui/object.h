@@ -11,6 +11,7 @@
 
 #include "engine/canvas.h"
 #include "engine/object.h"
+#include "ui/listeners.h"
 
 namespace ui {
 
@@ -92,7 +93,6 @@ public:
     int AddClickListener(std::function<void(EventContext&)> listener);
     void RemoveClickListener(int id);
     void ClearClickListeners();
-    bool hasClickListeners() const { return !clickListeners_.empty(); }
     // Runs the click handlers as a tap on this object would (the tap bubbles to its ancestors).
     void Click();
     void DispatchClick(EventContext& context);
@@ -160,8 +160,7 @@ private:
     float alpha_ = 1;
     bool visible_ = true, gearVisible_ = true, touchable_ = true, batching_ = false, pressed_ = false;
     UIComponent* parent_ = nullptr;
-    std::vector<std::pair<int, std::function<void(EventContext&)>>> clickListeners_;
-    int nextListener_ = 1;
+    Listeners<EventContext&> clickListeners_;
     std::vector<Relation> relations_;             // what this object follows
     std::vector<engine::Ref<UIObject>> followers_;  // who follows this object
 };

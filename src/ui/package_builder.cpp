@@ -41,35 +41,39 @@ engine::Color ColorField(const json& spec, const char* key, engine::Color fallba
     return spec.contains(key) ? ParseColor(spec[key], fallback) : fallback;
 }
 
+// A word of the format to its value; an unknown word is a build error naming what it is.
+template <class E, size_t N>
+E Word(const std::pair<const char*, E> (&words)[N], const std::string& s, const char* what) {
+    for (auto& [word, value] : words)
+        if (s == word) return value;
+    throw BuildError("unknown " + std::string(what) + " \"" + s + "\"");
+}
+
 RelationType ParseRelation(const std::string& s) {
-    if (s == "size") return RelationType::Size;
-    if (s == "width") return RelationType::Width;
-    if (s == "height") return RelationType::Height;
-    if (s == "center") return RelationType::CenterCenter;
-    if (s == "middle") return RelationType::MiddleMiddle;
-    if (s == "right") return RelationType::RightRight;
-    if (s == "bottom") return RelationType::BottomBottom;
-    throw BuildError("unknown relation \"" + s + "\"");
+    static const std::pair<const char*, RelationType> words[] = {
+        {"size", RelationType::Size},           {"width", RelationType::Width},
+        {"height", RelationType::Height},       {"center", RelationType::CenterCenter},
+        {"middle", RelationType::MiddleMiddle}, {"right", RelationType::RightRight},
+        {"bottom", RelationType::BottomBottom}};
+    return Word(words, s, "relation");
 }
 
 TransitionProperty ParseProperty(const std::string& s) {
-    if (s == "x") return TransitionProperty::X;
-    if (s == "y") return TransitionProperty::Y;
-    if (s == "alpha") return TransitionProperty::Alpha;
-    if (s == "scale") return TransitionProperty::Scale;
-    if (s == "scaleX") return TransitionProperty::ScaleX;
-    if (s == "scaleY") return TransitionProperty::ScaleY;
-    if (s == "visible") return TransitionProperty::Visible;
-    throw BuildError("unknown transition property \"" + s + "\"");
+    static const std::pair<const char*, TransitionProperty> words[] = {
+        {"x", TransitionProperty::X},           {"y", TransitionProperty::Y},
+        {"alpha", TransitionProperty::Alpha},   {"scale", TransitionProperty::Scale},
+        {"scaleX", TransitionProperty::ScaleX}, {"scaleY", TransitionProperty::ScaleY},
+        {"visible", TransitionProperty::Visible}};
+    return Word(words, s, "transition property");
 }
 
 Ease ParseEase(const std::string& s) {
-    if (s == "linear") return Ease::Linear;
-    if (s == "quadIn") return Ease::QuadIn;
-    if (s == "quadOut") return Ease::QuadOut;
-    if (s == "quadInOut") return Ease::QuadInOut;
-    if (s == "backOut") return Ease::BackOut;
-    throw BuildError("unknown ease \"" + s + "\"");
+    static const std::pair<const char*, Ease> words[] = {{"linear", Ease::Linear},
+                                                         {"quadIn", Ease::QuadIn},
+                                                         {"quadOut", Ease::QuadOut},
+                                                         {"quadInOut", Ease::QuadInOut},
+                                                         {"backOut", Ease::BackOut}};
+    return Word(words, s, "ease");
 }
 
 engine::Align ParseAlign(const std::string& s) {
