@@ -1,12 +1,11 @@
 #include "content/ab_debug.h"
 
-#include <filesystem>
-
 #include "content/build_path.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
 #include "content/hot_update.h"
 #include "content/hot_update_lists.h"
+#include "content/local_files.h"
 #include "content/manifest_info.h"
 #include "content/node_pool_mgr.h"
 #include "content/text_lines.h"
@@ -14,7 +13,6 @@
 #include "engine/log.h"
 #include "engine/web.h"
 
-namespace fs = std::filesystem;
 using engine::Log;
 using engine::Routine;
 using engine::Wait;
@@ -24,11 +22,6 @@ namespace content {
 namespace {
 
 BuildPath& Paths() { return BuildPath::_Instance(); }
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
 
 }  // namespace
 
@@ -186,8 +179,7 @@ Routine ABDebug::UpdateResource(std::function<void()> beginRun) {
     co_await DownloadResource(filelist);
     ShowStatus("资源更新完成！");
     co_await Wait::Seconds(0.5);
-    std::error_code ec;
-    fs::remove(listPath, ec);
+    DeleteFile(listPath);
     Log::Info("不需要更新");
     co_await Wait::EndOfFrame();
     beginRun();

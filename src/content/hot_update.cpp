@@ -1,10 +1,9 @@
 #include "content/hot_update.h"
 
-#include <filesystem>
-
 #include "content/build_path.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
+#include "content/local_files.h"
 #include "content/manifest_info.h"
 #include "content/text_lines.h"
 #include "content/unzip.h"
@@ -14,7 +13,6 @@
 #include "engine/template.h"
 #include "engine/web.h"
 
-namespace fs = std::filesystem;
 using engine::Log;
 using engine::Routine;
 using engine::Wait;
@@ -26,16 +24,6 @@ namespace content {
 namespace {
 
 BuildPath& Paths() { return BuildPath::_Instance(); }
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
-void DeleteFile(const std::string& path) {
-    std::error_code ec;
-    fs::remove(path, ec);
-}
 
 bool Failed(const WebRequest& request) { return request.result() != WebResult::Success; }
 
@@ -102,11 +90,21 @@ bool HotUpdate::IsNeedExportAssetBundle() {
     return false;
 }
 
-Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
-    const std::string rf = Paths().ResourceFolder();
+void HotUpdate::BeginCheck() {
     Log::Info("正在检查资源......");
     ShowStatus("正在检查资源......");
-    DeleteFile(rf + updateFilelist);
+    DeleteFile(Paths().ResourceFolder() + updateFilelist);
+}
+
+Routine HotUpdate::EndCheck(std::function<void()> UpdateData) {
+    ShowStatus("资源检查完毕");
+    co_await Wait::Seconds(0.5);
+    UpdateData();
+}
+
+Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
+    const std::string rf = Paths().ResourceFolder();
+    BeginCheck();
     const std::string localUrl = Paths().WWWResourceFolder() + versionFile;
     const std::string remoteUrl = Paths().FileNetFolder() + versionFile;
 
@@ -183,16 +181,12 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
         }
         ShowCheckPercent(++k, total);
     }
-    ShowStatus("资源检查完毕");
-    co_await Wait::Seconds(0.5);
-    UpdateData();
+    co_await EndCheck(std::move(UpdateData));
 }
 
 Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
     const std::string rf = Paths().ResourceFolder();
-    Log::Info("正在检查资源......");
-    ShowStatus("正在检查资源......");
-    DeleteFile(rf + updateFilelist);
+    BeginCheck();
     const std::string localUrl = Paths().WWWResourceFolder() + Paths().ManifestName();
     const std::string remoteUrl = Paths().FileNetFolder() + Paths().ManifestName();
 
@@ -243,9 +237,7 @@ Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
         }
         ShowCheckPercent(++k, total);
     }
-    ShowStatus("资源检查完毕");
-    co_await Wait::Seconds(0.5);
-    UpdateData();
+    co_await EndCheck(std::move(UpdateData));
 }
 
 Routine HotUpdate::UpdateResource(std::function<void()> beginRun) {

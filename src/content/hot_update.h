@@ -52,6 +52,9 @@ public:
 private:
     void ShowStatus(const std::string& text);
     void ShowProgress(float fraction);
+    // The steps every check starts and ends with.
+    void BeginCheck();
+    engine::Routine EndCheck(std::function<void()> UpdateData);
     // "正在检查资源......" and the whole percentage of k in n.
     void ShowCheckPercent(long long k, long long n);
 };

@@ -1,10 +1,7 @@
 #include "frame/start_game.h"
 
 #include "ads/sdk_mgr.h"
-#if __has_include("content/hot_update.h")
 #include "content/hot_update.h"
-#define QB_HOT 1
-#endif
 #include "content/lua_hotfix_mgr.h"
 #include "content/node_pool_mgr.h"
 #include "engine/engine_ui.h"
@@ -32,9 +29,7 @@ namespace frame {
 void StartGame::ReadFields(const engine::Fields& f) {
     f.Get("m_LoadSceneAuto", m_LoadSceneAuto);
     f.Get("m_IsHotUpdate", m_IsHotUpdate);
-#ifdef QB_HOT
     f.GetRef("m_HotUpdate", m_HotUpdate);
-#endif
     // The build's settings: the command line can switch the hot update on.
     if (engine::LaunchOptions::Current().hotUpdate) m_IsHotUpdate = true;
 }
@@ -73,11 +68,9 @@ void StartGame::OnPackageLoaded(bool value) {
     if (m_HotUpdate && m_IsHotUpdate) {
         Log::Info("HotUpdate.CheckUpdateClick");
         engine::Ref<StartGame> self(this);
-#ifdef QB_HOT
         m_HotUpdate->CheckUpdateClick([self] {
             if (self) self->OnHotUpdateFinished();
         });
-#endif
     } else {
         Log::Info("no HotUpdate");
         StartCoroutine(LoadLocalData());

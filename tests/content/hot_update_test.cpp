@@ -42,6 +42,12 @@ protected:
         h.log().Clear();
         statuses.clear();
     }
+    // Publishes the content with one bundle changed.
+    void PublishWith(const std::string& name, const std::string& text) {
+        auto changed = kContent;
+        changed[name] = text;
+        server.Publish(changed);
+    }
 };
 
 TEST_F(HotUpdateTest, AFreshInstallationDownloadsUnpacksAndBootsOnTheBundles) {
@@ -78,9 +84,7 @@ TEST_F(InstalledTest, AnEqualVersionFileListsNothingAndEndsWithTheManifestStep) 
 }
 
 TEST_F(InstalledTest, OnlyTheChangedBundleIsDownloaded) {
-    auto changed = kContent;
-    changed["luabundle.ab"] = "lua v2";
-    server.Publish(changed);
+    PublishWith("luabundle.ab", "lua v2");
     ASSERT_TRUE(RunPass());
     std::vector<std::string> bundleRequests;
     for (const std::string& path : server.Requests())
@@ -114,9 +118,7 @@ TEST_F(InstalledTest, FourEntriesShowZeroToSeventyFivePercentThenDone) {
 }
 
 TEST_F(InstalledTest, ABundleInTheDownloadListOfAnInterruptedRunIsSkipped) {
-    auto changed = kContent;
-    changed["ui/quizbolt.ab"] = "ui v2";
-    server.Publish(changed);
+    PublishWith("ui/quizbolt.ab", "ui v2");
     std::string line;
     for (const std::string& l : VersionLines(ReadFile(server.platformFolder() / "versionfile")))
         if (l.rfind("ui/quizbolt.ab|", 0) == 0) line = l;
@@ -130,9 +132,7 @@ TEST_F(InstalledTest, ABundleInTheDownloadListOfAnInterruptedRunIsSkipped) {
 }
 
 TEST_F(InstalledTest, ALeftoverUpdateListIsDeletedAndRebuilt) {
-    auto changed = kContent;
-    changed["json/gameresources.ab"] = "resources v2";
-    server.Publish(changed);
+    PublishWith("json/gameresources.ab", "resources v2");
     WriteFile(RF() + "updateFilelist.txt", "luabundle.ab|stale\njunk.ab|0000\n");
     ASSERT_TRUE(RunPass());
     EXPECT_TRUE(h.log().Contains("Create file:" + RF() + "updateFilelist.txt"));
@@ -144,9 +144,7 @@ TEST_F(InstalledTest, ALeftoverUpdateListIsDeletedAndRebuilt) {
 }
 
 TEST_F(InstalledTest, AMissingBundleIsNotRecordedAndTheNextCheckFetchesIt) {
-    auto changed = kContent;
-    changed["luabundle.ab"] = "lua v2";
-    server.Publish(changed);
+    PublishWith("luabundle.ab", "lua v2");
     fs::path served = server.platformFolder() / "luabundle.ab";
     std::string kept = ReadFile(served);
     fs::remove(served);
@@ -167,9 +165,7 @@ TEST_F(InstalledTest, AMissingBundleIsNotRecordedAndTheNextCheckFetchesIt) {
 }
 
 TEST_F(InstalledTest, ABundleWithAnotherDigestIsNotSavedAndIsRetried) {
-    auto changed = kContent;
-    changed["luabundle.ab"] = "lua v2";
-    server.Publish(changed);
+    PublishWith("luabundle.ab", "lua v2");
     fs::path served = server.platformFolder() / "luabundle.ab";
     std::string good = ReadFile(served);
     WriteFile(served, "tampered bytes");
@@ -223,9 +219,7 @@ TEST_F(InstalledTest, WithTheServerDownAnInstalledGameStartsOnWhatItHas) {
 
 TEST_F(InstalledTest, AWaitingReplacementManifestIsInstalledAndTheCallbackComesLater) {
     std::string replacement = ReadFile(server.platformFolder() / "Win");
-    auto changed = kContent;
-    changed["extra.ab"] = "extra";
-    server.Publish(changed);
+    PublishWith("extra.ab", "extra");
     // The new content's manifest waits as the replacement; the server keeps the old one.
     std::string newer = ReadFile(server.platformFolder() / "Win");
     WriteFile(server.platformFolder() / "Win", replacement);

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 
+#include "content/hot_update.h"
+
 #include "engine/engine_components.h"
 #include "engine/engine_ui.h"
 #include "engine/input.h"
+#include "engine/launch_options.h"
 #include "engine/scene.h"
 #include "frame/ui_page_mgr.h"
 #include "support/harness.h"
@@ -22,6 +25,7 @@ class Boot : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterEngineComponents();
+        content::RegisterHotUpdateComponents();
         frame::RegisterBootComponents();
         h.world().scenes().Register("GameScene", [] { engine::GameObject::Create(kMarker); });
         ASSERT_TRUE(h.world().scenes().LoadScene("Boot"));
@@ -29,7 +33,9 @@ protected:
         ASSERT_NE(go, nullptr);
         boot = go->GetComponent<frame::StartGame>();
         ASSERT_NE(boot, nullptr);
+        ASSERT_TRUE(boot->m_HotUpdate) << "the boot scene's hot-update view";
     }
+    void TearDown() override { engine::LaunchOptions::Current() = engine::LaunchOptions(); }
     bool GameSceneActive() { return engine::GameObject::Find(kMarker) != nullptr; }
     bool MenuOpen() { return ui::UIRoot::inst().FindPage("MainMenu") != nullptr; }
     // Index of the first log line equal to text (or, with prefix, starting with it), or -1.
@@ -93,6 +99,22 @@ TEST_P(BootWithoutHotUpdate, GoesStraightToThePools) {
 INSTANTIATE_TEST_SUITE_P(FlagAndComponent, BootWithoutHotUpdate,
                          ::testing::Values(HotUpdateCase{false, false}, HotUpdateCase{false, true},
                                            HotUpdateCase{true, true}));
+
+TEST_F(Boot, WithHotUpdateThePoolsWaitForTheUpdateAndTheHotfixLoader) {
+    // A resource server with nothing on it: the update ends at once and the boot goes on.
+    engine::LaunchOptions::Current().remoteBase = "file://" + h.dataDir() + "/remote/";
+    boot->m_IsHotUpdate = true;
+    ASSERT_TRUE(h.RunUntil([&] { return GameSceneActive(); }, 600));
+    int check = LineIndex("HotUpdate.CheckUpdateClick"), updated = LineIndex("更新完成，开始游戏 StartLoadData");
+    int hotfix = LineIndex("LuaHotfixMgr Init"), pools = LineIndex("LoadLocalData");
+    ASSERT_GE(check, 0);
+    EXPECT_FALSE(h.log().Contains("no HotUpdate"));
+    EXPECT_LT(check, updated);
+    EXPECT_LT(updated, hotfix);
+    EXPECT_LT(hotfix, pools);
+    EXPECT_NE(engine::GameObject::Find("LuaHotfixModule"), nullptr);
+    EXPECT_TRUE(MenuOpen());
+}
 
 struct ProgressCase {
     float p;
