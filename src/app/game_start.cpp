@@ -1,22 +1,30 @@
 #include "app/game_start.h"
 
+#include "content/hot_update.h"
+#include "content/register_components.h"
+#include "engine/engine_components.h"
 #include "engine/log.h"
-#include "ui/package.h"
-#include "ui/root.h"
+#include "engine/scene.h"
+#include "engine/world.h"
+#include "frame/start_game.h"
+#include "game/components.h"
+#include "game/scene_components.h"
+#include "pages/tips_components.h"
+#include "scene/components.h"
 
 namespace app {
 
-// For now: the engine on an empty scene showing the package's loading screen. The boot
-// sequence takes this over (component-type registrations of the system folders go here too).
+// Every component type a scene or template file may name, before the first file is read.
 void StartGame() {
-    if (!ui::UIPackage::AddPackage("UI/Quizbolt")) return;
-    auto view = ui::UIPackage::CreateObject("Quizbolt", "Loading");
-    if (!view) return;
-    ui::UIRoot& root = ui::UIRoot::inst();
-    view->SetName("Loading");
-    view->MakeFullScreen();
-    view->AddRelation(&root, ui::RelationType::Size);
-    root.AddChild(view);
+    engine::RegisterEngineComponents();
+    game::RegisterComponents();
+    game::RegisterSceneComponents();
+    content::RegisterComponents();
+    content::RegisterHotUpdateComponents();
+    frame::RegisterBootComponents();
+    pages::RegisterTipsComponents();
+    scene::RegisterComponents();
+    if (!engine::World::Current().scenes().LoadScene("Boot")) engine::Log::Error("the boot scene \"Boot\" cannot be loaded");
 }
 
 }  // namespace app
