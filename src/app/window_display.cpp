@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/display.h"
@@ -95,7 +96,20 @@ public:
         }
     }
 
-    engine::Canvas* BeginFrame(bool) override { return canvas_.get(); }
+    // While the device "vibrates" the picture shakes a little.
+    engine::Canvas* BeginFrame(bool) override {
+        float shake = engine::Application::shakeRemaining();
+        if (shake > 0) {
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(renderer_, &w, &h);
+            int amp = std::max(2, w / 80);
+            SDL_Rect view{static_cast<int>(amp * std::sin(shake * 90)), static_cast<int>(amp * std::cos(shake * 70)), w, h};
+            SDL_RenderSetViewport(renderer_, &view);
+        } else {
+            SDL_RenderSetViewport(renderer_, nullptr);
+        }
+        return canvas_.get();
+    }
 
     void EndFrame() override { SDL_RenderPresent(renderer_); }
 
