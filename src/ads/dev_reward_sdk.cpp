@@ -135,7 +135,7 @@ void DevRewardSdk::Draw() const {
     Layout l = LayoutFor(w, h);
     const engine::Color white = engine::Color::Hex(0xffffff);
 
-    canvas->FillRect({0, 0, w, h}, engine::Color::Hex(0x0b0e14, 240));
+    canvas->FillRect({0, 0, w, h}, engine::Color::Hex(0x0b0e14));
     canvas->FillRoundedRect(l.video, 36 * s, engine::Color::Hex(0x2456c9));
     canvas->FillRoundedRect(Inset(l.video, 12 * s), 28 * s, engine::Color::Hex(0x1b3f94));
 
@@ -143,13 +143,13 @@ void DevRewardSdk::Draw() const {
     canvas->DrawText("Rewarded video", {l.video.x, l.video.y + 40 * s, l.video.w, 80 * s}, title);
 
     glm::vec2 centre{l.video.x + l.video.w / 2, l.video.y + l.video.h / 2};
-    canvas->FillCircle(centre, 170 * s, engine::Color::Hex(0xffffff, 40));
     engine::TextStyle big{150 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
     engine::TextStyle note{42 * s, engine::Color::Hex(0xdfe6f5), engine::Align::Center, engine::VAlign::Middle,
                            false, true};
     engine::Rect below{l.video.x, centre.y + 220 * s, l.video.w, 80 * s};
     if (stage_ == Stage::Playing) {
         int seconds = static_cast<int>(std::ceil(secondsLeft_));
+        canvas->FillCircle(centre, 170 * s, engine::Color::Hex(0xffffff, 40));
         canvas->DrawText(std::to_string(seconds), {centre.x - 170 * s, centre.y - 170 * s, 340 * s, 340 * s}, big);
         canvas->DrawText("Watch to the end to earn the reward", below, note);
 
@@ -158,13 +158,14 @@ void DevRewardSdk::Draw() const {
         engine::TextStyle label{42 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
         canvas->DrawText("Skip", l.skip, label);
     } else {
-        engine::TextStyle done{64 * s, engine::Color::Hex(0xffc83d), engine::Align::Center, engine::VAlign::Middle,
+        engine::TextStyle done{88 * s, engine::Color::Hex(0xffc83d), engine::Align::Center, engine::VAlign::Middle,
                                true, false};
         canvas->DrawText("Reward earned", {centre.x - 400 * s, centre.y - 50 * s, 800 * s, 100 * s}, done);
         canvas->DrawText("Close the video to collect it", below, note);
 
         glm::vec2 c{l.close.x + l.close.w / 2, l.close.y + l.close.h / 2};
-        canvas->FillCircle(c, l.close.w / 2, engine::Color::Hex(0x000000, 170));
+        canvas->FillCircle(c, l.close.w / 2, engine::Color::Hex(0xffffff, 200));
+        canvas->FillCircle(c, l.close.w / 2 - 4 * s, engine::Color::Hex(0x000000, 230));
         engine::TextStyle cross{64 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
         canvas->DrawText("×", l.close, cross);
     }
