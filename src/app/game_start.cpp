@@ -1,9 +1,16 @@
 #include "app/game_start.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "content/hot_update.h"
 #include "content/register_components.h"
+#include "engine/application.h"
 #include "engine/engine_components.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/world.h"
 #include "frame/start_game.h"
@@ -13,9 +20,47 @@
 #include "scene/components.h"
 
 namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Progress, settings and downloads all live in the persistent folder: without it nothing a
+// player does could be kept, so the game does not start.
+bool PersistentFolderWritable() {
+    const std::string& folder = engine::Application::persistentDataPath();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::path probe = fs::path(folder) / ".quizbolt-write-check";
+    bool ok = !ec && std::ofstream(probe).good();
+    std::string why = ec ? ec.message() : std::strerror(errno);
+    fs::remove(probe, ec);
+    if (!ok)
+        engine::Log::Error("quizbolt: the persistent folder " + folder + " cannot be written (" + why +
+                           "); choose another with --data-dir");
+    return ok;
+}
+
+// The built-in resources the game cannot run without; the others are optional by design.
+bool BuiltInResourcesPresent() {
+    const std::string& folder = engine::Application::resourcesPath();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        engine::Log::Error("quizbolt: the built-in resources folder " + folder + " does not exist; set it with --resources");
+        return false;
+    }
+    for (const char* needed : {"Scenes/Boot", "Scenes/GameScene", "UI/Quizbolt"}) {
+        if (engine::Resources::Exists(needed)) continue;
+        engine::Log::Error(std::string("quizbolt: the built-in resource ") + needed + " is missing from " + folder);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 // Every component type a scene or template file may name, before the first file is read.
 void StartGame() {
+    if (!PersistentFolderWritable() || !BuiltInResourcesPresent()) return engine::Application::Quit(1);
     engine::RegisterEngineComponents();
     game::RegisterComponents();
     game::RegisterSceneComponents();
@@ -24,7 +69,7 @@ void StartGame() {
     frame::RegisterBootComponents();
     pages::RegisterTipsComponents();
     scene::RegisterComponents();
-    if (!engine::World::Current().scenes().LoadScene("Boot")) engine::Log::Error("the boot scene \"Boot\" cannot be loaded");
+    if (!engine::World::Current().scenes().LoadScene("Boot")) engine::Application::Quit(1);
 }
 
 }  // namespace app
