@@ -72,6 +72,9 @@ TEST(Transform, EulerAnglesReadBackAsSet) {
         t->SetLocalEulerAngles(c.set);
         EXPECT_THAT(t->localEulerAngles(), Near3(c.read)) << c.set.x << "," << c.set.y << "," << c.set.z;
     }
+    t->LookAt({5, 0, 0});
+    EXPECT_THAT(t->forward(), Near3(glm::vec3(1, 0, 0)));
+    EXPECT_THAT(t->localEulerAngles(), Near3(glm::vec3(0, 90, 0)));
     // Rotations compose as authored: roll first, then pitch, then yaw.
     t->SetLocalEulerAngles({90, 90, 0});
     EXPECT_THAT(t->forward(), Near3(glm::vec3(0, -1, 0)));

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "engine/input.h"
+#include "engine/world.h"
+#include "support/harness.h"
+
+using namespace engine;
+using testing_support::Harness;
+
+namespace {
+
+TEST(Input, HandlersRunByOrderUntilOneTakesTheEvent) {
+    Harness h;
+    Input& in = h.world().input();
+    std::vector<std::string> got;
+    bool firstTakes = false;
+    in.AddPointerHandler([&](const PointerEvent&) { return got.push_back("late"), false; }, 100);
+    int early = in.AddPointerHandler([&](const PointerEvent&) { return got.push_back("early"), firstTakes; }, 0);
+    in.Push(PointerEvent{PointerEvent::Type::Down, {1, 2}, 0});
+    h.Step();
+    EXPECT_EQ(got, (std::vector<std::string>{"early", "late"}));
+    firstTakes = true;
+    in.Push(PointerEvent{PointerEvent::Type::Up, {1, 2}, 0});
+    h.Step();
+    EXPECT_EQ(got, (std::vector<std::string>{"early", "late", "early"}));
+    in.RemoveHandler(early);
+    in.Push(PointerEvent{PointerEvent::Type::Move, {1, 2}, 0});
+    h.Step();
+    EXPECT_EQ(got.back(), "late");
+}
+
+TEST(Input, ButtonAndKeyStatesLastTheirFrame) {
+    Harness h;
+    Input& in = h.world().input();
+    in.Push(PointerEvent{PointerEvent::Type::Down, {10, 20}, 0});
+    in.Push(KeyEvent{"P", true});
+    h.Step();
+    EXPECT_TRUE(in.GetMouseButton());
+    EXPECT_TRUE(in.GetMouseButtonDown());
+    EXPECT_EQ(in.mousePosition(), glm::vec2(10, 20));
+    EXPECT_TRUE(in.GetKeyDown("P"));
+    EXPECT_TRUE(in.GetKey("P"));
+    h.Step();
+    EXPECT_TRUE(in.GetMouseButton());
+    EXPECT_FALSE(in.GetMouseButtonDown());
+    EXPECT_FALSE(in.GetKeyDown("P"));
+    EXPECT_TRUE(in.GetKey("P"));
+    in.Push(PointerEvent{PointerEvent::Type::Up, {30, 40}, 0});
+    in.Push(KeyEvent{"P", false});
+    h.Step();
+    EXPECT_FALSE(in.GetMouseButton());
+    EXPECT_TRUE(in.GetMouseButtonUp());
+    EXPECT_EQ(in.mousePosition(), glm::vec2(30, 40));
+    EXPECT_FALSE(in.GetKey("P"));
+}
+
+TEST(Input, KeyHandlersStopAtTheFirstThatTakesTheKey) {
+    Harness h;
+    Input& in = h.world().input();
+    std::vector<std::string> got;
+    in.AddKeyHandler([&](const KeyEvent& k) { return got.push_back("b" + k.key), false; }, 5);
+    in.AddKeyHandler([&](const KeyEvent& k) { return got.push_back("a" + k.key), k.key == "Escape"; }, 1);
+    in.Push(KeyEvent{"Escape", true});
+    in.Push(KeyEvent{"7", true});
+    h.Step();
+    EXPECT_EQ(got, (std::vector<std::string>{"aEscape", "a7", "b7"}));
+}
+
+}  // namespace
