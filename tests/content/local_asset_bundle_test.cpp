@@ -3,6 +3,7 @@
 #include "content/local_asset_bundle.h"
 #include "content/manifest_info.h"
 #include "content_fixture.h"
+#include "engine/web.h"
 
 namespace {
 
@@ -141,6 +142,16 @@ TEST_F(LocalAssetBundleTest, DownloadHelperInstantiatesTheMainAsset) {
 
     loader->StartCoroutine(loader->NoCacheingDownloadAsset(RF() + "nothing.ab", ""));
     StepUntil([&] { return h.log().ContainsPrefix("WWW download had an error:"); });
+}
+
+TEST_F(LocalAssetBundleTest, CachingHelpersGoThroughTheVersionedCache) {
+    WriteBundle("scene.ab", {{"Other.json", R"({"name": "Other"})"}, {"myObject.json", R"({"name": "myObject"})"}});
+    loader->StartCoroutine(loader->CacheingDownloadAsset(RF() + "scene.ab", "Other", 3));
+    StepUntil([] { return engine::GameObject::Find("Other(Clone)") != nullptr; });
+    EXPECT_TRUE(engine::Caching::IsVersionCached(RF() + "scene.ab", 3));
+
+    loader->StartCoroutine(loader->LoadAssetAsync(RF() + "scene.ab", 3));
+    StepUntil([] { return engine::GameObject::Find("myObject(Clone)") != nullptr; });
 }
 
 }  // namespace
