@@ -135,8 +135,8 @@ bool HotUpdateTest::RunPass() {
 }
 
 void HotUpdateTest::RecordStatus() {
-    if (hot && hot->ShowMessage && (statuses.empty() || statuses.back() != hot->ShowMessage->text))
-        statuses.push_back(hot->ShowMessage->text);
+    engine::Text* text = watched ? watched.get() : hot ? hot->ShowMessage.get() : nullptr;
+    if (text && (statuses.empty() || statuses.back() != text->text)) statuses.push_back(text->text);
 }
 
 void HotUpdateTest::ExpectBundlesMatchServer(const std::vector<std::string>& names) {

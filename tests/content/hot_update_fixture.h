@@ -72,6 +72,7 @@ protected:
     content::HotUpdate* hot = nullptr;
     int finished = 0;
     std::vector<std::string> statuses;  // each status text shown, in order, repeats collapsed
+    engine::Ref<engine::Text> watched;   // the status text recorded; the hot update's when empty
 
 private:
     int statusHook_ = 0;
