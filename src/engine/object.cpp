@@ -12,6 +12,8 @@ namespace engine {
 
 Object::Object() : lifeline_(std::make_shared<Lifeline>()) {}
 
+Object::~Object() { lifeline_->alive = false; }
+
 glm::quat EulerRotation(glm::vec3 d) {
     glm::vec3 r = glm::radians(d);
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
@@ -39,7 +41,6 @@ glm::vec3 EulerAnglesOf(glm::quat q) {
     }
     return {Degrees360(x), Degrees360(y), Degrees360(z)};
 }
-Object::~Object() { lifeline_->alive = false; }
 
 // ---- Component ----
 
