@@ -12,12 +12,6 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-const std::map<std::string, std::string> kContent = {
-    {"json/gameresources.ab", "resources v1"},
-    {"luabundle.ab", "lua v1"},
-    {"ui/quizbolt.ab", "ui v1"},
-};
-
 // The debug scene as `quizbolt --scene ABDebug` opens it, against the server in the panel's
 // older layout (the manifest also served as "AssetsResources").
 class ABDebugTest : public HotUpdateTest {
@@ -25,7 +19,7 @@ protected:
     void SetUp() override {
         engine::RegisterEngineComponents();
         content::RegisterHotUpdateComponents();
-        Publish(kContent);
+        Publish(SampleContent());
         ASSERT_TRUE(h.world().scenes().LoadScene("ABDebug"));
         h.Step();
         panel = engine::GameObject::FindObjectOfType<content::ABDebug>();
@@ -59,10 +53,10 @@ TEST_F(ABDebugTest, StartsWithItsInitialStatus) {
 TEST_F(ABDebugTest, TheFirstRunStepDownloadsBundleByBundleThenSaysDone) {
     ASSERT_TRUE(Tap("LoadManifest", "解压完成"));
     EXPECT_EQ(ReadFile(RF() + "AssetsResources"), ReadFile(server.platformFolder() / "Win"));
-    ExpectBundlesMatchServer({"json/gameresources.ab", "luabundle.ab", "ui/quizbolt.ab"});
-    EXPECT_TRUE(h.log().Contains("bundleList Length:3"));
+    ExpectBundlesMatchServer(Names(SampleContent()));
+    EXPECT_TRUE(h.log().Contains("bundleList Length:4"));
     EXPECT_TRUE(h.log().Contains("下载文件成功：luabundle.ab"));
-    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "第一次运行，解压资源...33%\n解压不耗费流量"), statuses.end());
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "第一次运行，解压资源...25%\n解压不耗费流量"), statuses.end());
     // With the manifest in place the step has nothing to do.
     h.log().Clear();
     ASSERT_TRUE(Tap("LoadManifest", "不需要解压"));
@@ -71,7 +65,7 @@ TEST_F(ABDebugTest, TheFirstRunStepDownloadsBundleByBundleThenSaysDone) {
 
 TEST_F(ABDebugTest, TheCheckListsOnlyChangedBundlesAndTheUpdateShowsItsPercentages) {
     ASSERT_TRUE(Tap("LoadManifest", "解压完成"));
-    auto changed = kContent;
+    auto changed = SampleContent();
     changed["luabundle.ab"] = "lua v2";
     changed["ui/quizbolt.ab"] = "ui v2";
     Publish(changed);

@@ -20,6 +20,22 @@ extern char** environ;
 
 namespace hot_update_testing {
 
+const std::map<std::string, std::string>& SampleContent() {
+    static const std::map<std::string, std::string> content = {
+        {"json/gameresources.ab", "resources v1"},
+        {"json/luahotfixconfig.ab", "hotfix config v1"},
+        {"luabundle.ab", "lua v1"},
+        {"ui/quizbolt.ab", "ui v1"},
+    };
+    return content;
+}
+
+std::vector<std::string> Names(const std::map<std::string, std::string>& bundles) {
+    std::vector<std::string> names;
+    for (const auto& [name, text] : bundles) names.push_back(name);
+    return names;
+}
+
 int RunProgram(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -18,6 +18,10 @@ namespace hot_update_testing {
 
 namespace fs = std::filesystem;
 
+// Four small bundles under the names the game uses.
+const std::map<std::string, std::string>& SampleContent();
+std::vector<std::string> Names(const std::map<std::string, std::string>& bundles);
+
 // Runs a program without a shell; its exit status, or -1 when it could not run.
 int RunProgram(const std::vector<std::string>& argv);
 // The quizbolt-pack executable of this build.

@@ -15,18 +15,7 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-const std::map<std::string, std::string> kContent = {
-    {"json/gameresources.ab", "resources v1"},
-    {"json/luahotfixconfig.ab", "hotfix config v1"},
-    {"luabundle.ab", "lua v1"},
-    {"ui/quizbolt.ab", "ui v1"},
-};
-
-std::vector<std::string> Names(const std::map<std::string, std::string>& bundles) {
-    std::vector<std::string> names;
-    for (const auto& [name, text] : bundles) names.push_back(name);
-    return names;
-}
+const std::map<std::string, std::string>& kContent = SampleContent();
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
