@@ -135,6 +135,21 @@ TEST(CommandLineRun, HelpAndBadOptions) {
     EXPECT_TRUE(bad.ErrorContains("quizbolt: --size wants WxH"));
 }
 
+TEST(CommandLineRun, AMissingFontNamesThePackageToInstall) {
+    TempDir dir;
+    auto conf = dir / "fonts.conf";  // fontconfig that knows no fonts at all
+    testing_support::WriteFile(conf, "<?xml version=\"1.0\"?><fontconfig><cachedir>" + (dir / "cache").string() +
+                                         "</cachedir></fontconfig>");
+    std::vector<std::string> env = {"FONTCONFIG_FILE=" + conf.string()};
+    ChildProcess window(Executable(), {"--data-dir", dir.str(), "--frames", "1"}, env);
+    EXPECT_EQ(window.Wait(), 1);
+    EXPECT_TRUE(window.ErrorContains("install the Debian package fonts-wqy-microhei")) << window.errorText();
+    // Headless the game still runs (it draws no text).
+    ChildProcess headless(Executable(), {"--headless", "--data-dir", dir.str(), "--frames", "2"}, env);
+    EXPECT_EQ(headless.Wait(), 0);
+    EXPECT_TRUE(headless.ErrorContains("no CJK-capable font found through fontconfig"));
+}
+
 TEST(CommandLineRun, PreviewScreenshotOfEveryPageAndAMissingComponent) {
     TempDir dir;
     for (const char* c : {"Loading", "MainMenu", "GamePlay", "GamePlay2", "Settlement", "Revive", "GetCoin", "Rank"}) {
