@@ -204,6 +204,7 @@ int Main(int argc, char** argv) {
         if (!o.preview.empty()) {
             if (!StartPreview(o.preview)) code = 1;
         } else if (!o.scene.empty()) {
+            RegisterComponents();
             if (!world.scenes().LoadScene(o.scene)) {
                 engine::Log::Error("no scene named " + o.scene);
                 code = 1;

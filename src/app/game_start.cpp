@@ -58,9 +58,7 @@ bool BuiltInResourcesPresent() {
 
 }  // namespace
 
-// Every component type a scene or template file may name, before the first file is read.
-void StartGame() {
-    if (!PersistentFolderWritable() || !BuiltInResourcesPresent()) return engine::Application::Quit(1);
+void RegisterComponents() {
     engine::RegisterEngineComponents();
     game::RegisterComponents();
     game::RegisterSceneComponents();
@@ -69,6 +67,11 @@ void StartGame() {
     frame::RegisterBootComponents();
     pages::RegisterTipsComponents();
     scene::RegisterComponents();
+}
+
+void StartGame() {
+    if (!PersistentFolderWritable() || !BuiltInResourcesPresent()) return engine::Application::Quit(1);
+    RegisterComponents();
     if (!engine::World::Current().scenes().LoadScene("Boot")) engine::Application::Quit(1);
 }
 
