@@ -4,6 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "content/hot_update.h"
 #include "content/register_components.h"
@@ -49,9 +52,16 @@ bool BuiltInResourcesPresent() {
         return false;
     }
     for (const char* needed : {"Scenes/Boot", "Scenes/GameScene", "UI/Quizbolt"}) {
-        if (engine::Resources::Exists(needed)) continue;
-        engine::Log::Error(std::string("quizbolt: the built-in resource ") + needed + " is missing from " + folder);
-        return false;
+        std::optional<std::string> text = engine::Resources::LoadText(needed);
+        std::string what = std::string("quizbolt: the built-in resource ") + needed;
+        if (!text) {
+            engine::Log::Error(what + " is missing from " + folder);
+            return false;
+        }
+        if (nlohmann::json::parse(*text, nullptr, false).is_discarded()) {
+            engine::Log::Error(what + " in " + folder + " is damaged (not JSON)");
+            return false;
+        }
     }
     return true;
 }

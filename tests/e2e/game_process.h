@@ -1,0 +1,47 @@
+#pragma once
+// The real quizbolt executable, headless, driven through its control channel on standard input.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+
+namespace e2e {
+
+// The game executable of this build.
+std::string GameBinary();
+
+class GameProcess {
+public:
+    // Headless at 100 frames per game second, with the development ads answering as adsMode.
+    GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs = {});
+    ~GameProcess();
+
+    // One control command and its one-line answer ("" when none came).
+    std::string Do(const std::string& command);
+    // Runs frames; false when the game did not confirm them.
+    bool Frames(int n);
+    // The text of PAGE.path, or "" with the game's error kept in lastError().
+    std::string Text(const std::string& path);
+    std::string Tree(const std::string& pageOrPath);
+    bool Click(const std::string& path);
+    bool Key(const std::string& key);
+    bool PageOpen(const std::string& page);
+    nlohmann::json Settings();
+    // Quits through the channel; the exit status.
+    int Quit();
+
+    // The last log line containing text, or "".
+    std::string LastLogLine(const std::string& text);
+    // Log lines whose text (after the level) is line.
+    int LogCount(const std::string& line);
+    std::string log() { return child_.errorText(); }
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    testing_support::ChildProcess child_;
+    std::string lastError_;
+};
+
+}  // namespace e2e
