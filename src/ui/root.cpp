@@ -67,7 +67,8 @@ UIRoot& UIRoot::inst() { return *CurrentStage().root; }
 
 void UIRoot::ApplyScreenSize(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0) return;
-    contentScale_ = screenWidth / kDesignWidth;
+    contentScale_ = std::min(screenWidth / kDesignWidth, screenHeight / kDesignHeight);
+    offset_ = {(screenWidth - kDesignWidth * contentScale_) / 2, 0};
     SetSize(kDesignWidth, screenHeight / contentScale_);
 }
 
@@ -120,7 +121,7 @@ bool UIRoot::HandlePointer(int type, glm::vec2 screen, int pointerId) {
 }
 
 void UIRoot::DrawTo(engine::Canvas& canvas) {
-    DrawContext context{canvas, {{0, 0}, {contentScale_, contentScale_}}, 1.0f};
+    DrawContext context{canvas, {offset_, {contentScale_, contentScale_}}, 1.0f};
     DrawChildren(context);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The root of the current engine::World's UI: logical width 1080, height from the screen's
-// aspect. It takes pointer events before scene handlers (a pointer that hits nothing of the UI
+// aspect (never below 1920: a screen wider than 9:16 shows the 1080 x 1920 layout centred
+// between side bars). It takes pointer events before scene handlers (a pointer that hits nothing of the UI
 // is left to them), advances transitions and draws its tree in the draw phase.
 #include <memory>
 
@@ -11,13 +12,16 @@ namespace ui {
 class UIRoot : public UIComponent {
 public:
     static constexpr float kDesignWidth = 1080;
+    static constexpr float kDesignHeight = 1920;
 
     // The root of the current World (made on first use, made again for a new World).
     static UIRoot& inst();
 
     // Screen pixels per logical pixel.
     float contentScale() const { return contentScale_; }
-    glm::vec2 ScreenToRoot(glm::vec2 screen) const { return screen / contentScale_; }
+    // Screen pixels of the root's top left corner.
+    glm::vec2 screenOffset() const { return offset_; }
+    glm::vec2 ScreenToRoot(glm::vec2 screen) const { return (screen - offset_) / contentScale_; }
     // Resizes to a screen of that many pixels (called on screen changes).
     void ApplyScreenSize(int screenWidth, int screenHeight);
 
@@ -43,6 +47,7 @@ public:
 
 private:
     float contentScale_ = 1;
+    glm::vec2 offset_{0.0f};
     engine::Ref<UIObject> pressedTarget_;
     int pressedPointer_ = -1;
 };

@@ -100,20 +100,23 @@ TEST_F(UiTest, RootFollowsTheScreenAndFullScreenViewsFollowTheRoot) {
         int w, h;
         float rootHeight;
     };
+    // Wider than 9:16 keeps the design height, centred between bars.
     for (ScreenCase s : {ScreenCase{1080, 2340, 2340}, ScreenCase{540, 960, 1920}, ScreenCase{720, 1440, 2160},
-                         ScreenCase{1200, 1920, 1728}}) {
+                         ScreenCase{1200, 1920, 1920}, ScreenCase{600, 800, 1920}}) {
         h_.world().SetScreenSize(s.w, s.h);
         EXPECT_FLOAT_EQ(root.width(), 1080) << s.w << "x" << s.h;
         EXPECT_NEAR(root.height(), s.rootHeight, 0.01) << s.w << "x" << s.h;
-        EXPECT_FLOAT_EQ(root.contentScale(), s.w / 1080.0f);
+        float scale = std::min(s.w / 1080.0f, s.h / 1920.0f);
+        EXPECT_FLOAT_EQ(root.contentScale(), scale);
+        EXPECT_FLOAT_EQ(root.screenOffset().x, (s.w - 1080 * scale) / 2);
         EXPECT_NEAR(view->height(), s.rootHeight, 0.01);
         EXPECT_NEAR(bg->height(), s.rootHeight, 0.01);
         EXPECT_NEAR(footer->y(), s.rootHeight - 120, 0.01);
         EXPECT_NEAR(centre->y() + 100, s.rootHeight / 2, 0.01);
     }
     view->RemoveRelation(&root, ui::RelationType::Size);
-    h_.world().SetScreenSize(1080, 1920);
-    EXPECT_NEAR(view->height(), 1728, 0.01);  // no longer follows
+    h_.world().SetScreenSize(1080, 2000);
+    EXPECT_NEAR(view->height(), 1920, 0.01);  // no longer follows
 }
 
 }  // namespace

@@ -114,3 +114,21 @@ TEST_F(PointerTest, TextIsNoTargetButAnOpaqueComponentIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerTest, TapsOnAWideScreenAreMappedPastTheSideBars) {
+    h_.world().SetScreenSize(1200, 1920);  // 60 pixels of bar on each side
+    h_.world().input().Push(engine::PointerEvent{Type::Down, {60 + 150, 150}, 0});
+    h_.world().input().Push(engine::PointerEvent{Type::Up, {60 + 150, 150}, 0});
+    h_.Step();
+    EXPECT_EQ(clicks_, (std::vector<std::string>{"lower"}));
+    clicks_.clear();
+    h_.world().input().Push(engine::PointerEvent{Type::Down, {30, 150}, 0});  // on the bar
+    h_.world().input().Push(engine::PointerEvent{Type::Up, {30, 150}, 0});
+    h_.Step();
+    EXPECT_TRUE(clicks_.empty());
+    EXPECT_EQ(sceneDowns_, 1);
+}
+
+}  // namespace

@@ -63,7 +63,7 @@ def background():
 
 
 def page(children, **kw):
-    spec = {"width": W, "height": H, "opaque": True, "children": background() + children}
+    spec = {"width": W, "height": H, "opaque": True, "clip": True, "children": background() + children}
     spec.update(kw)
     return spec
 
@@ -219,17 +219,18 @@ def hud():
 
 def skip_button(y):
     return use("button", "PlainButton", "btn_skip", 240, y, title="跳过  ·  150 金币",
-               width=600, height=120, set={"title": {"fontSize": T_BODY - 4}})
+               width=600, height=120, set={"title": {"fontSize": T_BODY - 4}}, relations=["bottom"])
 
 
 # ---- screens ----
 components["Loading"] = page([
-    graph("logo_ring", 390, 560, 300, 300, "#6366F155", shape="circle"),
-    graph("logo", 420, 590, 240, 240, ACCENT, shape="circle"),
-    text("logo_mark", 420, 590, 240, 240, "Q", 150, TEXT, bold=True),
-    text("title", 0, 900, W, 140, "Quizbolt", 120, TEXT, bold=True),
-    text("subtitle", 0, 1040, W, 70, "心算闪电战", T_BODY, MUTED),
-    {"type": "component", "name": "dots", "x": 420, "y": 1300, "width": 240, "height": 60, "children": [
+    graph("logo_ring", 390, 560, 300, 300, "#6366F155", shape="circle", relations=["middle"]),
+    graph("logo", 420, 590, 240, 240, ACCENT, shape="circle", relations=["middle"]),
+    text("logo_mark", 420, 590, 240, 240, "Q", 150, TEXT, bold=True, relations=["middle"]),
+    text("title", 0, 900, W, 140, "Quizbolt", 120, TEXT, bold=True, relations=["middle"]),
+    text("subtitle", 0, 1040, W, 70, "心算闪电战", T_BODY, MUTED, relations=["middle"]),
+    {"type": "component", "name": "dots", "x": 420, "y": 1300, "width": 240, "height": 60,
+     "relations": ["middle"], "children": [
         graph("dot1", 20, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
         graph("dot2", 100, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
         graph("dot3", 180, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
@@ -242,23 +243,23 @@ components["Loading"] = page([
         {"target": "dot3", "property": "alpha", "time": 0.8, "duration": 0.4, "to": 0.25},
         {"target": "dot1", "property": "alpha", "time": 1.2, "duration": 0, "to": 0.25},
     ]}]},
-    text("tips", 0, 1400, W, 70, "加载中…", T_SMALL, MUTED),
+    text("tips", 0, 1400, W, 70, "加载中…", T_SMALL, MUTED, relations=["middle"]),
     text("version", 0, 1800, W, 60, "v1.0", 28, "#475569", relations=["bottom"]),
 ])
 
 components["MainMenu"] = page([
     use("button", "SoundButton", "btn_sound", 50, 60),
     use("button", "CoinBadge", "coin_num", 740, 70),
-    graph("logo_ring", 405, 250, 270, 270, "#6366F155", shape="circle"),
-    graph("logo", 430, 275, 220, 220, ACCENT, shape="circle"),
-    text("logo_mark", 430, 275, 220, 220, "Q", 140, TEXT, bold=True),
-    text("title", 0, 540, W, 130, "Quizbolt", 116, TEXT, bold=True),
-    text("subtitle", 0, 670, W, 60, "心算闪电战 · 越快越强", T_BODY - 4, MUTED),
-    use("button", "BestPanel", "best_score", 80, 790),
+    graph("logo_ring", 405, 250, 270, 270, "#6366F155", shape="circle", relations=["middle"]),
+    graph("logo", 430, 275, 220, 220, ACCENT, shape="circle", relations=["middle"]),
+    text("logo_mark", 430, 275, 220, 220, "Q", 140, TEXT, bold=True, relations=["middle"]),
+    text("title", 0, 540, W, 130, "Quizbolt", 116, TEXT, bold=True, relations=["middle"]),
+    text("subtitle", 0, 670, W, 60, "心算闪电战 · 越快越强", T_BODY - 4, MUTED, relations=["middle"]),
+    use("button", "BestPanel", "best_score", 80, 790, relations=["middle"]),
     use("button", "ModeButton", "btn_start1", 100, 1100, title="竞赛模式",
-        set={"sub": {"text": "判断对错 · 3 秒一题"}, "mark": {"text": "✓"}}),
+        set={"sub": {"text": "判断对错 · 3 秒一题"}, "mark": {"text": "✓"}}, relations=["bottom"]),
     use("button", "ModeButton", "btn_start2", 100, 1340, title="训练模式",
-        set={"sub": {"text": "键入答案 · 5 秒一题"}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}),
+        set={"sub": {"text": "键入答案 · 5 秒一题"}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}, relations=["bottom"]),
     use("button", "RoundButton", "btn_rank", 300, 1620, title="★", set={"caption": {"text": "战绩"}},
         relations=["bottom"]),
     use("button", "RoundButton", "btn_share", 630, 1620, title="↗", set={"caption": {"text": "分享"}},
@@ -266,12 +267,12 @@ components["MainMenu"] = page([
 ])
 
 components["GamePlay"] = page(hud() + [
-    text("tips", 60, 330, 960, 80, "这个算式对吗？", T_BODY, MUTED),
-    use("component", "Equation", "Equation", 40, 460),
-    use("component", "HelpCard", "tips_help", 90, 860, visible=False),
-    use("component", "ErrorWarning", "Error", 140, 880, visible=False),
-    use("button", "GoodButton", "btn_right", 60, 1180, title="✓  对"),
-    use("button", "BadButton", "btn_error", 560, 1180, title="×  错"),
+    text("tips", 60, 330, 960, 80, "这个算式对吗？", T_BODY, MUTED, relations=["middle"]),
+    use("component", "Equation", "Equation", 40, 460, relations=["middle"]),
+    use("component", "HelpCard", "tips_help", 90, 860, visible=False, relations=["middle"]),
+    use("component", "ErrorWarning", "Error", 140, 880, visible=False, relations=["middle"]),
+    use("button", "GoodButton", "btn_right", 60, 1180, title="✓  对", relations=["bottom"]),
+    use("button", "BadButton", "btn_error", 560, 1180, title="×  错", relations=["bottom"]),
     skip_button(1660),
 ])
 
@@ -280,13 +281,13 @@ for i, label in enumerate(["1", "2", "3", "4", "5", "6", "7", "8", "9", "del", "
     col, row = i % 3, i // 3
     x, y = 70 + col * 320, 950 + row * 170
     if label == "del":
-        keys.append(use("button", "KeyButton", "btn_delete", x, y, title="删除",
+        keys.append(use("button", "KeyButton", "btn_delete", x, y, title="删除", relations=["bottom"],
                         set={"bg": {"color": CARD_HI}, "title": {"fontSize": T_HEAD}}))
     elif label == "ok":
-        keys.append(use("button", "KeyButton", "btn_affirm", x, y, title="确定",
+        keys.append(use("button", "KeyButton", "btn_affirm", x, y, title="确定", relations=["bottom"],
                         set={"bg": {"color": GOOD}}))
     else:
-        keys.append(use("button", "KeyButton", "btn_" + label, x, y, title=label))
+        keys.append(use("button", "KeyButton", "btn_" + label, x, y, title=label, relations=["bottom"]))
 
 components["KeyButton"] = {"type": "button", "width": 300, "height": 150, "children": [
     graph("shadow", 0, 8, 300, 150, "#00000055", radius=36),
@@ -295,10 +296,10 @@ components["KeyButton"] = {"type": "button", "width": 300, "height": 150, "child
 ]}
 
 components["GamePlay2"] = page(hud() + [
-    text("tips", 60, 310, 960, 80, "输入答案，按确定提交", T_BODY, MUTED),
-    use("component", "EquationInput", "Equation", 40, 410),
-    use("component", "HelpCard", "tips_help", 90, 440, visible=False),
-    use("component", "ErrorWarning", "Error", 140, 780, visible=False),
+    text("tips", 60, 310, 960, 80, "输入答案，按确定提交", T_BODY, MUTED, relations=["middle"]),
+    use("component", "EquationInput", "Equation", 40, 410, relations=["middle"]),
+    use("component", "HelpCard", "tips_help", 90, 440, visible=False, relations=["middle"]),
+    use("component", "ErrorWarning", "Error", 140, 780, visible=False, relations=["middle"]),
 ] + keys + [skip_button(1650)])
 
 components["CoinBurst"] = {"width": 300, "height": 300, "children": [
@@ -324,17 +325,18 @@ components["Label"] = {"width": 400, "height": 100, "children": [
 
 components["Settlement"] = page([
     use("button", "CoinBadge", "coin_num", 740, 70),
-    text("heading", 0, 220, W, 120, "本局结束", T_TITLE, TEXT, bold=True),
-    {"type": "component", "name": "Settlement_scores", "x": 140, "y": 400, "width": 800, "height": 360, "children": [
+    text("heading", 0, 220, W, 120, "本局结束", T_TITLE, TEXT, bold=True, relations=["middle"]),
+    {"type": "component", "name": "Settlement_scores", "x": 140, "y": 400, "width": 800, "height": 360,
+     "relations": ["middle"], "children": [
         graph("bg", 0, 0, 800, 360, CARD, radius=48, lineSize=3, lineColor=LINE),
         text("label", 0, 40, 800, 60, "本局得分", T_BODY, MUTED),
         text("score_num", 0, 110, 800, 200, "0", 180, TEXT, bold=True),
     ]},
-    use("component", "CoinBurst", "get_coin", 390, 820),
-    use("component", "Label", "coins", 340, 1120, title="+0"),
-    text("coins_hint", 0, 1220, W, 60, "本局获得金币", T_SMALL, MUTED),
-    use("button", "GoldButton", "btn_claim", 190, 1400, title="看视频 · 双倍领取"),
-    use("button", "PlainButton", "btn_continue", 190, 1590, title="继续"),
+    use("component", "CoinBurst", "get_coin", 390, 820, relations=["middle"]),
+    use("component", "Label", "coins", 340, 1120, title="+0", relations=["middle"]),
+    text("coins_hint", 0, 1220, W, 60, "本局获得金币", T_SMALL, MUTED, relations=["middle"]),
+    use("button", "GoldButton", "btn_claim", 190, 1400, title="看视频 · 双倍领取", relations=["bottom"]),
+    use("button", "PlainButton", "btn_continue", 190, 1590, title="继续", relations=["bottom"]),
 ])
 
 components["Revive"] = dialog([
