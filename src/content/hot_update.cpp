@@ -1,5 +1,6 @@
 #include "content/hot_update.h"
 
+#include "content/atomic_file.h"
 #include "content/build_path.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
@@ -253,6 +254,9 @@ Routine HotUpdate::UpdateResource(std::function<void()> beginRun) {
     ShowUpdateView(true);
     ShowStatus("正在更新资源......");
     m_VersionData.clear();
+    // Downloads are recorded only into an existing version file: without one, this run's
+    // would be lost and the next start would fetch them all again.
+    if (!FileExists(rf + versionFile)) ReplaceFileAtomically(rf + versionFile, "", 0, nullptr);
     std::vector<std::string> entries = SplitLines(StripLineFeeds(ReadTextFile(rf + updateFilelist).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
     const long long total = static_cast<long long>(entries.size());
@@ -325,9 +329,9 @@ Routine HotUpdate::UnZipAllFiles(std::string _path, std::string _outpath) {
     } else {
         UnzipArchive(
             _path, _outpath,
-            [this](float fraction) {
-                ShowStatus("更新中..." + std::to_string(static_cast<long long>(fraction * 100.0f)) + "%");
-                ShowProgress(fraction);
+            [this](std::size_t done, std::size_t total) {
+                ShowStatus("更新中..." + std::to_string(WholePercent(done, total)) + "%");
+                ShowProgress(static_cast<float>(done) / static_cast<float>(total));
             },
             Paths().ManifestName());
     }

@@ -127,7 +127,7 @@ bool UnzipArchive(const std::string& archive, const std::string& folder, const U
         // Each entry is whole once renamed, which a killed process cannot undo; only the last
         // entries, which tell a later start that the package arrived, wait for the disk.
         for (std::size_t done = 0; done < total; ++done) {
-            if (progress) progress(static_cast<float>(done) / static_cast<float>(total));
+            if (progress) progress(done, total);
             bool marker = done >= total - last.size();
             UnpackEntry(zip.get(), order[done], folder, marker ? Durability::Flushed : Durability::Renamed);
         }

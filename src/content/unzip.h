@@ -1,12 +1,13 @@
 #pragma once
 // Unpacking a first-run package into the resource folder, entry by entry, in archive order.
+#include <cstddef>
 #include <functional>
 #include <string>
 
 namespace content {
 
-// Called before each entry with the share of entries done so far (0 for the first).
-using UnzipProgress = std::function<void(float fraction)>;
+// Called before each entry with the number of entries done so far (0 for the first).
+using UnzipProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // Unpacks every entry of archive under folder. Entries whose names would leave the folder
 // are skipped with an error line; each file is replaced atomically. A failure stops the

@@ -92,6 +92,19 @@ TEST_F(InstalledTest, OnlyTheChangedBundleIsDownloaded) {
     EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 0);
 }
 
+TEST_F(InstalledTest, WithoutALocalVersionFileEveryBundleIsFetchedOnceAndRecorded) {
+    fs::remove(RF() + "versionfile");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("读取资源列表失败，localFilePath 不存在！"));
+    for (const std::string& name : Names(kContent))
+        EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 1) << name;
+    EXPECT_EQ(VersionLines(ReadFile(RF() + "versionfile")), VersionLines(ReadFile(server.platformFolder() / "versionfile")));
+    server.ClearRequests();
+    ASSERT_TRUE(RunPass());
+    for (const std::string& name : Names(kContent))
+        EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 0) << name;
+}
+
 TEST_F(InstalledTest, FourEntriesShowZeroToSeventyFivePercentThenDone) {
     std::map<std::string, std::string> changed;
     for (const auto& [name, text] : kContent) changed[name] = text + " v2";

@@ -43,15 +43,18 @@ protected:
 TEST_F(UnzipTest, NestedDirectoryAndOverwrittenEntriesLandUnderTheFolder) {
     WriteZip(archive, {{"a/b/c.ab", "bundle"}, {"x/", ""}, {"versionfile", "a/b/c.ab|1\n"}});
     testing_support::WriteFile(fs::path(out) / "versionfile", "old text that is longer than the new");
-    std::vector<float> shown;
-    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, [&](float f) { shown.push_back(f); }));
+    std::vector<std::size_t> shown;
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, [&](std::size_t done, std::size_t total) {
+        EXPECT_EQ(total, 3u);
+        shown.push_back(done);
+    }));
     EXPECT_EQ(ReadFile(fs::path(out) / "a/b/c.ab"), "bundle");
     EXPECT_TRUE(fs::is_directory(fs::path(out) / "a/b"));
     EXPECT_TRUE(fs::is_directory(fs::path(out) / "x"));
     EXPECT_TRUE(fs::is_empty(fs::path(out) / "x"));
     EXPECT_EQ(ReadFile(fs::path(out) / "versionfile"), "a/b/c.ab|1\n");
     EXPECT_FALSE(fs::exists(fs::path(out) / "versionfile.part"));
-    EXPECT_EQ(shown, (std::vector<float>{0.0f, 1.0f / 3, 2.0f / 3}));
+    EXPECT_EQ(shown, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_TRUE(h.log().Contains("filePathName1:" + out + "a/b/c.ab"));
     EXPECT_TRUE(h.log().Contains("filePathName3:" + out + "a/b/c.ab"));
     EXPECT_TRUE(h.log().Contains("filePathName2:" + out + "x/"));
