@@ -11,6 +11,7 @@
 #include "engine/time.h"
 #include "scene/joystick.h"
 #include "support/game_scene.h"
+#include "ui/package.h"
 #include "ui/root.h"
 #include "ui/shapes.h"
 
@@ -307,6 +308,37 @@ TEST_F(JoystickInputTest, PointersOnTheUIPagesNeverReachTheStick) {
     Drag({540, 1500}, {740, 1500});  // below the page
     EXPECT_EQ(sent.starts, 1);
     ui::UIRoot::inst().RemoveChild(page.get());
+}
+
+// The game's pages are opaque and fill the screen: while one is open the stick gets nothing, and
+// the page's buttons still work.
+TEST_F(JoystickInputTest, AnOpenPageTakesEveryPointer) {
+    ASSERT_NE(ui::UIPackage::AddPackage("UI/Quizbolt"), nullptr);
+    std::shared_ptr<ui::UIObject> menu = ui::UIPackage::CreateObject("Quizbolt", "MainMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->MakeFullScreen();
+    ui::UIRoot::inst().AddChild(menu);
+    ui::UIObject* start = menu->AsComponent()->GetChild("btn_start1");
+    ASSERT_NE(start, nullptr);
+    int clicks = 0;
+    start->AddClickListener([&](ui::EventContext&) { ++clicks; });
+
+    float scale = ui::UIRoot::inst().contentScale();
+    for (glm::vec2 p : {glm::vec2(20, 20), glm::vec2(540, 1900), glm::vec2(1060, 960), glm::vec2(300, 1500)}) {
+        Drag(p * scale, (p + glm::vec2(150, -120)) * scale);
+        Push(engine::PointerEvent::Type::Down, p * scale);
+        Push(engine::PointerEvent::Type::Up, p * scale);
+    }
+    EXPECT_EQ(sent.starts, 0);
+    EXPECT_EQ(sent.doubles, 0);
+    EXPECT_TRUE(sent.movers.empty());
+
+    glm::vec2 centre = start->LocalToRoot().Map({start->width() / 2, start->height() / 2}) * scale;
+    Push(engine::PointerEvent::Type::Down, centre);
+    Push(engine::PointerEvent::Type::Up, centre);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sent.doubles, 0);
+    ui::UIRoot::inst().RemoveChild(menu.get());
 }
 
 }  // namespace
