@@ -55,7 +55,6 @@ TEST_F(TipsTest, FirstTipStartsARowDownAndRisesTwoHundredWorldUnitsInThreeSecond
 
 TEST_F(TipsTest, RiseIsInWorldUnitsWhilePlacementIsInLayerUnits) {
     h.world().SetScreenSize(540, 960);  // the tips canvas halves its scale
-    engine::GameObject::Find("GameUI")->GetComponent<engine::UICanvas>()->Refresh();
     TextTips* t = Show("scaled");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(LocalY(t), -80.0f);
