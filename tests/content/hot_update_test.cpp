@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "content/build_path.h"
+#include "engine/application.h"
 #include "engine/bundle.h"
 #include "engine/launch_options.h"
 #include "hot_update_fixture.h"
@@ -255,6 +256,27 @@ TEST_F(HotUpdateTest, UnZipAllFilesShowsItsProgressAndSaysWhenTheArchiveIsMissin
     ASSERT_TRUE(RunUntil([&] { return done; }));
     EXPECT_TRUE(h.log().Contains("文件不存在：" + RF() + "/Res.zip"));
     EXPECT_TRUE(h.log().Contains("unzip Success"));
+}
+
+TEST_F(HotUpdateTest, ThePackagedManifestIsCopiedOnlyWhenTheDeviceHasNone) {
+    testing_support::TempDir packaged;
+    WriteFile(packaged / "Win", "packaged manifest");
+    engine::Application::SetStreamingAssetsPath(packaged.str());
+    ASSERT_TRUE(MakeHotUpdate());
+    int called = 0;
+    auto run = [&]() -> engine::Routine {
+        co_await hot->CopyStreamingAssetVideoAndLoad([&] { ++called; });
+    };
+    const std::string target = RF() + "Win";
+    for (const char* line : {"CopyStreamingAssetVideoAndLoad File.Exists(write_path) == false : ",
+                             "CopyStreamingAssetVideoAndLoad File.Exists(write_path) == true : "}) {
+        int before = called;
+        hot->StartCoroutine(run());
+        ASSERT_TRUE(RunUntil([&] { return called > before; }));
+        EXPECT_TRUE(h.log().Contains(line + target)) << line;
+        EXPECT_EQ(ReadFile(target), "packaged manifest");
+    }
+    EXPECT_TRUE(h.log().Contains("CopyStreamingAssetVideoAndLoad load sucess " + target));
 }
 
 }  // namespace
