@@ -153,6 +153,7 @@ TEST_F(LuaSandboxTest, RefusesWhatReachesOutsideTheGame) {
         "debug.getinfo(1)",
         "assert(load(string.dump(function() end)))",  // binary chunks
         "while true do end",                            // runs too long
+        "coroutine.wrap(function() while true do end end)()",
         "local s = string.rep('x', 1 << 30)",           // too much memory
     };
     for (const std::string& code : attempts) {
