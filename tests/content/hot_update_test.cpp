@@ -258,6 +258,17 @@ TEST_F(HotUpdateTest, UnZipAllFilesShowsItsProgressAndSaysWhenTheArchiveIsMissin
     EXPECT_TRUE(h.log().Contains("unzip Success"));
 }
 
+TEST_F(InstalledTest, AViewDestroyedInTheMiddleOfADownloadEndsQuietly) {
+    PublishWith("luabundle.ab", "lua v2");
+    hot->CheckUpdateClick([this] { ++finished; });
+    ASSERT_TRUE(RunUntil([&] { return h.log().ContainsPrefix("Download file:luabundle.ab"); }));
+    engine::GameObject::Destroy(hot->gameObject());
+    hot = nullptr;
+    h.Step(30);
+    EXPECT_EQ(finished, 1);  // the install's pass only
+    EXPECT_FALSE(fs::exists(RF() + "luabundle.ab.part"));
+}
+
 TEST_F(HotUpdateTest, ThePackagedManifestIsCopiedOnlyWhenTheDeviceHasNone) {
     testing_support::TempDir packaged;
     WriteFile(packaged / "Win", "packaged manifest");
