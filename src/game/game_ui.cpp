@@ -9,30 +9,23 @@ void GameUI::ReadFields(const engine::Fields& fields) {
         if (auto* c = go->GetComponent<frame::BaseUI>()) m_UIObject.emplace_back(c);
 }
 
-std::vector<frame::BaseUI*> GameUI::Listed() const {
-    std::vector<frame::BaseUI*> out;
-    for (auto& ref : m_UIObject)
-        if (ref) out.push_back(ref.get());
-    return out;
-}
-
 void GameUI::InitGameUI() {
-    for (frame::BaseUI* c : Listed()) c->Init();
+    ForEach([](frame::BaseUI& c) { c.Init(); });
 }
 
 void GameUI::StartPlay() {
-    for (frame::BaseUI* c : Listed()) c->StartPlay();
+    ForEach([](frame::BaseUI& c) { c.StartPlay(); });
 }
 
 void GameUI::StopPlay() {
-    for (frame::BaseUI* c : Listed()) c->StopPlay();
+    ForEach([](frame::BaseUI& c) { c.StopPlay(); });
 }
 
 void GameUI::Clear() {
-    for (frame::BaseUI* c : Listed()) {
-        c->StopPlay();
-        c->Clear();
-    }
+    ForEach([](frame::BaseUI& c) {
+        c.StopPlay();
+        c.Clear();
+    });
 }
 
 }  // namespace game

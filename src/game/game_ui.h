@@ -21,8 +21,12 @@ public:
     void PrePareGame() {}
 
 private:
-    // The listed components still alive, so a step may destroy one of them safely.
-    std::vector<frame::BaseUI*> Listed() const;
+    // Runs step on every listed component that is still there.
+    template <class Step>
+    void ForEach(Step step) const {
+        for (auto& ref : m_UIObject)
+            if (frame::BaseUI* c = ref.get()) step(*c);
+    }
 };
 
 }  // namespace game
