@@ -124,11 +124,12 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
 
 void HotUpdateLists::SaveVersionFile() {
     std::string path = ListPath(versionFile);
-    std::error_code ec;
-    fs::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const std::string& entry : m_VersionData) out << Trim(entry) << '\n';
-    if (!out) engine::Log::Error("cannot write file " + path);
+    std::string text;
+    for (const std::string& entry : m_VersionData) text += Trim(entry) + '\n';
+    // Replaced whole: a process killed meanwhile leaves the old version file or the new one.
+    std::string error;
+    if (!ReplaceFileAtomically(path, text.data(), text.size(), &error))
+        engine::Log::Error("cannot write file " + path + ": " + error);
 }
 
 bool HotUpdateLists::SaveBytes(const std::string& fileFullName, const std::vector<unsigned char>& data) {
