@@ -1,5 +1,6 @@
 #pragma once
-// Values the hotfix scripts may change; the play pages read them when a question starts.
+// Values the hotfix scripts may change: the countdown of each mode, kept in the progress
+// store where the play pages read it when a question starts.
 namespace content {
 
 enum class QuizMode { Judgement, Keypad };
