@@ -1,5 +1,6 @@
 #include "e2e/game_process.h"
 
+#include <csignal>
 #include <sstream>
 
 #include "support/harness.h"
@@ -60,6 +61,11 @@ int GameProcess::Quit() {
     return child_.Wait();
 }
 
+void GameProcess::Kill() {
+    child_.Kill(SIGKILL);
+    child_.Wait();
+}
+
 std::string GameProcess::LastLogLine(const std::string& text) {
     const std::string& all = child_.errorText();
     size_t at = all.rfind(text);
@@ -78,6 +84,22 @@ int GameProcess::LogCount(const std::string& line) {
         n += l.starts_with("[") && tag != std::string::npos && l.compare(tag + 2, std::string::npos, line) == 0;
     }
     return n;
+}
+
+bool WaitForPage(GameProcess& g, const std::string& page, int maxFrames) {
+    for (int done = 0; done <= maxFrames; done += 10) {
+        if (g.PageOpen(page)) return true;
+        if (!g.Frames(10)) return false;
+    }
+    return false;
+}
+
+bool Judge(GameProcess& g, bool correctly) {
+    std::string line = g.LastLogLine("m_questionData:");
+    if (line.empty()) return false;
+    bool proposedIsRight = line.ends_with("m_questionData:True");
+    bool tapRight = proposedIsRight == correctly;
+    return g.Click(tapRight ? "GamePlay.btn_right" : "GamePlay.btn_error") && g.Frames(2);
 }
 
 }  // namespace e2e

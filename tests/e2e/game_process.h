@@ -31,6 +31,8 @@ public:
     nlohmann::json Settings();
     // Quits through the channel; the exit status.
     int Quit();
+    // Ends the process at once, as a power cut or a kill would.
+    void Kill();
 
     // The last log line containing text, or "".
     std::string LastLogLine(const std::string& text);
@@ -43,5 +45,10 @@ private:
     testing_support::ChildProcess child_;
     std::string lastError_;
 };
+
+// Runs frames until the page is open; false when it did not open within maxFrames.
+bool WaitForPage(GameProcess& g, const std::string& page, int maxFrames = 300);
+// Judges the competition question on screen, rightly or wrongly, by what the game logged about it.
+bool Judge(GameProcess& g, bool correctly);
 
 }  // namespace e2e

@@ -12,25 +12,10 @@
 namespace {
 
 using e2e::GameProcess;
+using e2e::Judge;
+using e2e::WaitForPage;
 
 constexpr int kWarning = 110;  // frames: the one-second warning after a failure, and a little
-
-bool WaitForPage(GameProcess& g, const std::string& page, int maxFrames = 300) {
-    for (int done = 0; done <= maxFrames; done += 10) {
-        if (g.PageOpen(page)) return true;
-        if (!g.Frames(10)) return false;
-    }
-    return false;
-}
-
-// Judges the question on screen by what the game logged about it.
-bool Judge(GameProcess& g, bool correctly) {
-    std::string line = g.LastLogLine("m_questionData:");
-    if (line.empty()) return false;
-    bool proposedIsRight = line.ends_with("m_questionData:True");
-    bool tapRight = proposedIsRight == correctly;
-    return g.Click(tapRight ? "GamePlay.btn_right" : "GamePlay.btn_error") && g.Frames(2);
-}
 
 // Whether the operator child of the keypad equation is shown.
 bool Shown(const std::string& tree, const std::string& child) {

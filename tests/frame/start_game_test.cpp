@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "content/build_path.h"
 #include "content/hot_update.h"
 
 #include "engine/engine_components.h"
@@ -13,9 +14,13 @@
 #include "engine/scene.h"
 #include "frame/ui_page_mgr.h"
 #include "support/harness.h"
+#include "support/zip_writer.h"
+#include "ui/package.h"
 #include "ui/root.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* kMarker = "GameSceneMarker";
 
@@ -115,6 +120,28 @@ TEST_F(Boot, WithHotUpdateThePoolsWaitForTheUpdateAndTheHotfixLoader) {
     EXPECT_NE(engine::GameObject::Find("LuaHotfixModule"), nullptr);
     EXPECT_TRUE(MenuOpen());
 }
+
+// The loading page opens after the package callback, whether the package came from a downloaded
+// bundle (true) or from the built-in resources (false).
+class BootPackageSource : public Boot, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootPackageSource, TheLoadingPageOpensAfterThePackageCallback) {
+    ui::UIPackage::RemovePackage("Quizbolt");
+    if (GetParam()) {
+        std::string json = testing_support::ReadFile(fs::path(testing_support::SourceResources()) / "UI/Quizbolt.json");
+        ASSERT_TRUE(testing_support::WriteZip(content::BuildPath::_Instance().ResourceFolder() + "ui/quizbolt.ab",
+                                              {{"quizbolt.json", json}}));
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return GameSceneActive(); }, 200));
+    int callback = LineIndex(GetParam() ? "LoadUIPackageByPath Start true" : "LoadUIPackageByPath Start false");
+    ASSERT_GE(callback, 0);
+    EXPECT_EQ(LineIndex("loading Init"), callback + 1);
+    EXPECT_EQ(LineIndex("loading Show"), callback + 2);
+    EXPECT_EQ(LineIndex("no HotUpdate"), callback + 3);
+    EXPECT_TRUE(MenuOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(BundleOrBuiltIn, BootPackageSource, ::testing::Bool());
 
 struct ProgressCase {
     float p;
