@@ -104,6 +104,9 @@ public:
             else if (frames < 0 && !commands)  // a headless server: keep to real time
                 std::this_thread::sleep_for(std::chrono::duration<double>(options_.dt));
         }
+        if (pending_ > 0)  // the game ended before the frames a script asked for ran
+            control_.Reply("error frames " + std::to_string(asked_) + ": the run ended after " +
+                           std::to_string(asked_ - pending_) + " of them");
         if (!options_.screenshot.empty()) {
             if (!drewLast_) RunFrame(true);
             std::string error;

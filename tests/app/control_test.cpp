@@ -119,6 +119,13 @@ TEST_F(ControlChannel, ReadsScriptFiles) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(ControlChannel, FramesCutShortByTheEndOfTheRunAreReported) {
+    auto p = Start({"--preview", "Quizbolt/Loading", "--frames", "5"});
+    EXPECT_EQ(Ask(*p, "frames 3"), "ok frames 3");
+    EXPECT_EQ(Ask(*p, "frames 10"), "error frames 10: the run ended after 2 of them");
+    EXPECT_EQ(p->Wait(), 0);
+}
+
 TEST_F(ControlChannel, AnUnreadableScriptIsReportedAndTheRunGoesOn) {
     ChildProcess p(Executable(), {"--headless", "--data-dir", data_.str(), "--control",
                                   (data_ / "missing.txt").string(), "--frames", "3"});
