@@ -1,5 +1,5 @@
-// An update killed (SIGKILL) at a random moment, then a normal start: every bundle must end up
-// equal to the server's. The killed run is this test binary again, running only the child case.
+// An update or a first start killed (SIGKILL) at a random moment, then a normal start: every
+// bundle must end up equal to the server's. The killed run is this test binary again, running only the child case.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -89,6 +89,8 @@ TEST_F(HotUpdateKillTest, AKilledUpdateFollowedByANormalStartEndsWithTheServersB
     std::mt19937 random(seed());
     for (int trial = 3; trial <= 8; ++trial) {
         server.Publish(Content(trial));
+        // Every other trial kills a first start, in the middle of the package download or unpacking.
+        if (trial % 2 == 1) fs::remove_all(RF());
         // Trial runs start faster than the measured one (warm caches): aim inside its first part.
         auto delay = std::chrono::microseconds(random() % (whole.count() * 3 / 5 + 1));
         SCOPED_TRACE("trial " + std::to_string(trial) + ", killed after " + std::to_string(delay.count()) + " us");
