@@ -28,6 +28,7 @@ constexpr const char* kMarker = "GameSceneMarker";
 // what is seen is the boot's own doing.
 class Boot : public ::testing::Test {
 protected:
+    explicit Boot(const std::string& resources = "") : h(0.01, resources) {}
     void SetUp() override {
         engine::RegisterEngineComponents();
         content::RegisterHotUpdateComponents();
@@ -61,7 +62,7 @@ protected:
         h.Step();
     }
 
-    testing_support::Harness h{0.01};
+    testing_support::Harness h;
     frame::StartGame* boot = nullptr;
 };
 
@@ -118,6 +119,32 @@ TEST_F(Boot, WithHotUpdateThePoolsWaitForTheUpdateAndTheHotfixLoader) {
     EXPECT_LT(updated, hotfix);
     EXPECT_LT(hotfix, pools);
     EXPECT_NE(engine::GameObject::Find("LuaHotfixModule"), nullptr);
+    EXPECT_TRUE(MenuOpen());
+}
+
+// The built-in resources without the pool table, copied once for the tests that need them.
+const std::string& ResourcesWithoutPoolTable() {
+    static testing_support::TempDir copy;
+    static const std::string folder = [] {
+        fs::copy(testing_support::SourceResources(), copy.path(), fs::copy_options::recursive);
+        fs::remove(copy / "JSON/GameResources.json");
+        return copy.str();
+    }();
+    return folder;
+}
+
+class BootWithoutPoolTable : public Boot {
+protected:
+    BootWithoutPoolTable() : Boot(ResourcesWithoutPoolTable()) {}
+};
+
+TEST_F(BootWithoutPoolTable, BuildsEmptyPoolsAndStillLoadsTheGameScene) {
+    ASSERT_TRUE(h.RunUntil([&] { return GameSceneActive(); }, 200));
+    int failed = LineIndex("LoadAllByNetCongig finish false");
+    ASSERT_GE(failed, 0);
+    EXPECT_GT(LineIndex("gameResjson is null"), failed);
+    EXPECT_GT(LineIndex("LoadAllByNetCongig finish true"), LineIndex("gameResjson is null"));
+    EXPECT_GT(LineIndex("paths is null:GameScene"), LineIndex("LoadAllByNetCongig finish true"));
     EXPECT_TRUE(MenuOpen());
 }
 
