@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/template.h"
 #include "engine/time.h"
 #include "game/components.h"
@@ -86,21 +88,25 @@ TEST_F(GameMgrTest, IsSucessLogsThePreviousValue) {
 
 TEST_F(GameMgrTest, MissingRootsAreWarnedAndStoredEmpty) {
     struct Case {
-        void (GameMgr::*set)(GameObject*);
-        GameObject* (GameMgr::*get)() const;
+        std::function<void(GameMgr*, GameObject*)> set;
+        std::function<GameObject*(GameMgr*)> get;
         const char* warning;
     };
-    const Case cases[] = {{&GameMgr::SetGameRoot, &GameMgr::gameroot, "_gameroot is null"},
-                          {&GameMgr::SetPlayersRoot, &GameMgr::playersroot, "_playersroot is null"},
-                          {&GameMgr::SetTipsRoot, &GameMgr::tipsroot, "_playersroot is null"}};
+    const Case cases[] = {
+        {[](GameMgr* m, GameObject* o) { m->SetGameRoot(o); }, [](GameMgr* m) { return m->gameroot(); },
+         "_gameroot is null"},
+        {[](GameMgr* m, GameObject* o) { m->SetPlayersRoot(o); }, [](GameMgr* m) { return m->playersroot(); },
+         "_playersroot is null"},
+        {[](GameMgr* m, GameObject* o) { m->SetTipsRoot(o); }, [](GameMgr* m) { return m->tipsroot(); },
+         "_playersroot is null"}};
     for (const Case& c : cases) {
         GameObject* root = GameObject::Create("root");
-        (mgr->*c.set)(root);
-        EXPECT_EQ((mgr->*c.get)(), root);
+        c.set(mgr, root);
+        EXPECT_EQ(c.get(mgr), root);
         h.log().Clear();
-        (mgr->*c.set)(nullptr);
+        c.set(mgr, nullptr);
         EXPECT_EQ(h.log().Count(c.warning), 1) << c.warning;
-        EXPECT_EQ((mgr->*c.get)(), nullptr);
+        EXPECT_EQ(c.get(mgr), nullptr);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/audio.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
@@ -131,13 +133,15 @@ TEST_F(AudioManagerTest, MissingClipPlaysNothing) {
 }
 
 TEST_F(AudioManagerTest, ResetAndStopBothStopEverything) {
-    for (void (AudioManager::*stop)() : {&AudioManager::Reset, &AudioManager::Stop}) {
+    const std::function<void(AudioManager*)> stops[] = {[](AudioManager* a) { a->Reset(); },
+                                                        [](AudioManager* a) { a->Stop(); }};
+    for (const auto& stop : stops) {
         audio->PlayBackGround(Clip("UIbutton2"), true);
         audio->Effect()->clip = Clip("button10");
         audio->Effect()->SetLoop(true);
         audio->Effect()->Play();
         ASSERT_TRUE(audio->BackGround()->isPlaying());
-        (audio->*stop)();
+        stop(audio);
         for (engine::AudioSource* s : {audio->BackGround(), audio->Effect()}) {
             EXPECT_FALSE(s->isPlaying());
             EXPECT_EQ(s->clip, nullptr);
