@@ -97,6 +97,13 @@ void HotUpdate::BeginCheck() {
     DeleteFile(Paths().ResourceFolder() + updateFilelist);
 }
 
+void HotUpdate::ListUnlessDownloaded(const std::string& name, const std::string& entry) {
+    if (CheckIsDownload(name))
+        Log::Info("----------------------------------------------------------------------已经下载：" + name);
+    else
+        CreateUpdateResourceFileList(entry);
+}
+
 Routine HotUpdate::EndCheck(std::function<void()> UpdateData) {
     ShowStatus("资源检查完毕");
     co_await Wait::Seconds(0.5);
@@ -132,10 +139,7 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
                 if (bar == std::string::npos) break;
                 start = bar + 1;
             }
-            if (CheckIsDownload(first))
-                Log::Info("----------------------------------------------------------------------已经下载：" + first);
-            else
-                CreateUpdateResourceFileList(piece);
+            ListUnlessDownloaded(first, piece);
         }
         co_await Wait::Seconds(0.5);
         UpdateData();
@@ -202,12 +206,7 @@ Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
             co_return;
         }
         Log::Info("全部都需要更新 newFilePath:" + std::to_string(remote.DictBundleNamesHashID.size()));
-        for (const auto& [name, hash] : remote.DictBundleNamesHashID) {
-            if (CheckIsDownload(name))
-                Log::Info("----------------------------------------------------------------------已经下载：" + name);
-            else
-                CreateUpdateResourceFileList(name);
-        }
+        for (const auto& [name, hash] : remote.DictBundleNamesHashID) ListUnlessDownloaded(name, name);
         co_await Wait::Seconds(0.5);
         UpdateData();
         co_return;

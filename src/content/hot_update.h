@@ -55,6 +55,8 @@ private:
     // The steps every check starts and ends with.
     void BeginCheck();
     engine::Routine EndCheck(std::function<void()> UpdateData);
+    // Puts the entry on the update list unless an interrupted run already fetched the bundle.
+    void ListUnlessDownloaded(const std::string& name, const std::string& entry);
     // "正在检查资源......" and the whole percentage of k in n.
     void ShowCheckPercent(long long k, long long n);
 };
