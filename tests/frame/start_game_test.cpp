@@ -242,7 +242,15 @@ TEST_F(Boot, TheMenuOpensOnceOneFrameAfterTheLoadStartsWithTheLoadingPageClosed)
 }
 
 TEST_F(Boot, PagesAreRegisteredInOrderBeforeThePackageLoads) {
-    ASSERT_TRUE(h.RunUntil([&] { return h.log().Contains("loading Show"); }, 100));
+    ui::UIPackage::RemovePackage("Quizbolt");
+    bool packageAtLastRegistration = true;
+    int hook = engine::Log::AddHook([&](const std::string& text, const std::string&, engine::LogType) {
+        if (text == "Rank add") packageAtLastRegistration = ui::UIPackage::GetByName("Quizbolt") != nullptr;
+    });
+    bool shown = h.RunUntil([&] { return h.log().Contains("loading Show"); }, 100);
+    engine::Log::RemoveHook(hook);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(packageAtLastRegistration);
     const char* pages[] = {"Loading", "GamePlay", "GamePlay2", "MainMenu", "Settlement", "Revive", "GetCoin", "Rank"};
     int previous = LineIndex("device_width:1080");
     ASSERT_GE(previous, 0);
