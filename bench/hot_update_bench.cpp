@@ -194,15 +194,13 @@ void BM_Curl1000BundlesOneConnection(benchmark::State& state) {
 }
 BENCHMARK(BM_Curl1000BundlesOneConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A first-run package of 2,000 entries of about 1 KB in 20 folders.
-const fs::path& Package() {
-    static fs::path archive = [] {
-        fs::path dir = MakeTempDir("unzip");
-        fs::path file = dir / "Res.zip";
+// A first-run package of 2,000 entries of about 1 KB in 20 folders, removed at exit.
+struct PackageFixture {
+    PackageFixture() : dir(MakeTempDir("unzip")), file(dir / "Res.zip") {
         int error = 0;
         zip_t* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         std::mt19937 random(11);
-        static std::vector<std::string> data;
+        std::vector<std::string> data;
         data.reserve(2000);
         for (int i = 0; i < 2000; ++i) {
             data.push_back(Random(random, 1024));
@@ -211,9 +209,15 @@ const fs::path& Package() {
                          ZIP_FL_ENC_UTF_8);
         }
         zip_close(z);
-        return file;
-    }();
-    return archive;
+    }
+    ~PackageFixture() { fs::remove_all(dir); }
+    fs::path dir;
+    fs::path file;
+};
+
+const fs::path& Package() {
+    static PackageFixture fixture;
+    return fixture.file;
 }
 
 void BM_UnzipAllFiles2000Entries(benchmark::State& state) {
