@@ -38,11 +38,11 @@ const char* MissingFontMessage() {
 std::string FindCjkFont() {
     if (!FcInit()) return {};
     FcConfig* config = FcConfigGetCurrent();
-    for (const char* family : {"WenQuanYi Micro Hei", "Droid Sans Fallback", "Noto Sans CJK SC", "sans:lang=zh-cn"}) {
-        std::string file = MatchFamily(config, family);
-        if (!file.empty()) return file;
-    }
-    return {};
+    std::string file;
+    for (const char* family : {"WenQuanYi Micro Hei", "Droid Sans Fallback", "Noto Sans CJK SC", "sans:lang=zh-cn"})
+        if (file = MatchFamily(config, family); !file.empty()) break;
+    FcFini();  // fontconfig is needed only for this look-up
+    return file;
 }
 
 Fonts::~Fonts() {

@@ -14,9 +14,11 @@ constexpr int kChannels = 32;
 
 Mix_Chunk* Chunk(const engine::AudioClip& clip) {
     auto& c = const_cast<engine::AudioClip&>(clip);
-    if (!c.backendHandle) {
+    if (c.backendHandle.use_count() == 0) {  // decoded once; a failure is kept as an owned null
         SDL_RWops* rw = SDL_RWFromConstMem(c.bytes().data(), static_cast<int>(c.bytes().size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // Closed here: SDL_mixer leaks the stream when it cannot decode it.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
             engine::Log::Error("cannot decode the clip " + c.name() + ": " + Mix_GetError());
             c.backendHandle = std::shared_ptr<void>(static_cast<void*>(nullptr), [](void*) {});

@@ -163,10 +163,12 @@ void SdlCanvas::FillCircle(glm::vec2 c, float radius, engine::Color color) {
 }
 
 void SdlCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst, float alpha) {
-    if (!texture.backendHandle) {  // decode once; the surface is renderer-independent
+    // Decoded once (the surface is renderer-independent); a failure is kept as an owned null.
+    if (texture.backendHandle.use_count() == 0) {
         if (texture.bytes().empty()) return;
         SDL_RWops* rw = SDL_RWFromConstMem(texture.bytes().data(), static_cast<int>(texture.bytes().size()));
-        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!surface) {
             engine::Log::Error("cannot decode the image " + texture.name() + ": " + IMG_GetError());
             texture.backendHandle = std::shared_ptr<void>(static_cast<void*>(nullptr), [](void*) {});

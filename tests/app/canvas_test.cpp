@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
 #include "app/fonts.h"
 #include "app/sdl_canvas.h"
+#include "engine/log.h"
+#include "engine/texture.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ protected:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
         TTF_Quit();
+        SDL_Quit();
     }
     SDL_Color At(int x, int y) {
         SDL_RenderPresent(renderer_);
@@ -75,6 +80,34 @@ TEST_F(CanvasTest, ClipsNestAndUnwind) {
     EXPECT_EQ(At(75, 10).b, 255);
     EXPECT_EQ(At(120, 10).b, 0);
     EXPECT_EQ(At(195, 195).b, 255);
+}
+
+TEST_F(CanvasTest, ImagesAreDecodedOnceAndStretched) {
+    // A 2x2 PNG, all yellow, written by SDL_image itself.
+    testing_support::TempDir dir;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 255, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(src, (dir / "y.png").c_str()), 0);
+    SDL_FreeSurface(src);
+    auto texture = engine::Texture::FromFile((dir / "y.png").string());
+    ASSERT_NE(texture, nullptr);
+    canvas_->DrawImage(*texture, {50, 50, 100, 100}, 1.0f);
+    EXPECT_EQ(texture->width, 2);
+    EXPECT_EQ(texture->height, 2);
+    SDL_Color c = At(100, 100);
+    EXPECT_EQ(c.r, 255);
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.b, 0);
+    EXPECT_EQ(At(40, 40).r, 0);
+
+    engine::LogCapture log;
+    auto broken = engine::Texture::FromBytes({'n', 'o', 'p', 'e'}, "broken");
+    canvas_->DrawImage(*broken, {0, 0, 200, 200}, 1.0f);
+    canvas_->DrawImage(*broken, {0, 0, 200, 200}, 1.0f);
+    EXPECT_EQ(At(10, 10).r, 0);
+    int lines = 0;
+    for (auto& t : log.Texts()) lines += t.rfind("cannot decode the image broken", 0) == 0;
+    EXPECT_EQ(lines, 1);  // reported once, not every frame
 }
 
 TEST_F(CanvasTest, ChineseTextIsDrawnInsideItsBox) {

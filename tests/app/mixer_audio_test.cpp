@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         engine::AudioBackend::Set(nullptr);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_Quit();
     }
     testing_support::Harness h_;
     engine::AudioSource* source_ = nullptr;
@@ -71,8 +71,11 @@ TEST_F(MixerAudioTest, OneShotsOverlapOnFreeChannels) {
 TEST_F(MixerAudioTest, UndecodableClipsAreReportedAndSilent) {
     source_->clip = engine::AudioClip::FromBytes({'n', 'o', 'p', 'e'}, "broken");
     source_->Play();
+    source_->Play();
     EXPECT_FALSE(source_->isPlaying());
-    EXPECT_TRUE(h_.log().ContainsPrefix("cannot decode the clip broken"));
+    int lines = 0;
+    for (auto& t : h_.log().Texts()) lines += t.rfind("cannot decode the clip broken", 0) == 0;
+    EXPECT_EQ(lines, 1);  // reported once, not on every play
 }
 
 }  // namespace
