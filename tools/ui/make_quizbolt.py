@@ -193,7 +193,7 @@ def equation(answer_box):
 components["Equation"] = equation(False)
 components["EquationInput"] = equation(True)
 
-components["ErrorWarning"] = {"width": 800, "height": 150, "touchable": False, "children": [
+components["ErrorWarning"] = {"width": 800, "height": 150, "children": [
     graph("bg", 0, 0, 800, 150, "#EF4444E6", radius=75),
     text("title", 0, 0, 800, 150, "答错了！扣一条命", T_HEAD, TEXT, bold=True),
 ]}
