@@ -179,7 +179,10 @@ void RectTransform::ReadFields(const Fields& f) {
 // ---- UICanvas ----
 
 float UICanvas::scaleFactor() const {
-    return referenceWidth > 0 ? static_cast<float>(World::Current().screenWidth()) / referenceWidth : 1.0f;
+    if (referenceWidth <= 0) return 1.0f;
+    float s = static_cast<float>(World::Current().screenWidth()) / referenceWidth;
+    if (referenceHeight > 0) s = std::min(s, static_cast<float>(World::Current().screenHeight()) / referenceHeight);
+    return s;
 }
 
 std::vector<UICanvas*> UICanvas::All() {
@@ -205,6 +208,7 @@ void UICanvas::Refresh() {
 void UICanvas::ReadFields(const Fields& f) {
     f.Get("sortingOrder", sortingOrder);
     f.Get("referenceWidth", referenceWidth);
+    f.Get("referenceHeight", referenceHeight);
 }
 
 void UICanvas::Awake() {

@@ -128,6 +128,9 @@ class UICanvas : public Component {
 public:
     int sortingOrder = 0;         // higher draws on top
     float referenceWidth = 0.0f;  // when set, the tree is laid out for this width and scaled
+    // When set as well, the tree keeps all of referenceWidth x referenceHeight on screen (a wider
+    // screen scales it by its height), as the UI toolkit lays out its pages.
+    float referenceHeight = 0.0f;
 
     float scaleFactor() const;
     static std::vector<UICanvas*> All();  // in drawing order

@@ -213,6 +213,24 @@ TEST_F(EngineUI, RectanglesFollowAnchorsPivotsAndTheCanvasScale) {
     EXPECT_TRUE(SameRect(knob->ScreenRect(), {280, 400, 160, 160}));
 }
 
+TEST_F(EngineUI, AReferenceHeightKeepsTheWholeLayoutOnAWideScreen) {
+    canvas_->referenceWidth = 1080;
+    canvas_->referenceHeight = 1920;
+    auto* low = Rect("low", {600, 50});
+    low->SetAnchoredPosition({0, -900});  // near the bottom of a 1080 x 1920 layout
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    for (Case c : {Case{540, 960, 0.5f}, Case{540, 1170, 0.5f}, Case{600, 800, 800.0f / 1920}}) {
+        h_.world().SetScreenSize(c.w, c.h);
+        EXPECT_FLOAT_EQ(canvas_->scaleFactor(), c.scale) << c.w << "x" << c.h;
+        engine::Rect r = low->ScreenRect();
+        EXPECT_GE(r.y, 0.0f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.x + r.w / 2, c.w / 2.0f, 1e-3f);
+    }
+}
+
 TEST_F(EngineUI, GraphicsDrawWhereTheirRectanglesAreWithTheSurfaceOriginAtTheTop) {
     RecordingCanvas surface;
     h_.world().SetCanvas(&surface);
