@@ -142,6 +142,25 @@ TEST(CommandLineRun, HelpAndBadOptions) {
     EXPECT_TRUE(bad.ErrorContains("quizbolt: --size wants WxH"));
 }
 
+TEST(CommandLineRun, TheWindowFrontEndOnSdlsOffscreenDriver) {
+    TempDir dir;
+    auto shot = dir / "window.png";
+    ChildProcess p(Executable(), {"--data-dir", dir.str(), "--resources", testing_support::SourceResources(),
+                                  "--preview", "Quizbolt/MainMenu", "--frames", "3", "--screenshot", shot.string()},
+                   {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    int status = p.Wait();
+    if (status == 1 && p.ErrorContains("cannot open the window")) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_EQ(status, 0) << p.errorText();
+    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{540, 960}));
+}
+
+TEST(CommandLineRun, AnUnknownSceneIsAnError) {
+    TempDir dir;
+    ChildProcess p(Executable(), {"--headless", "--data-dir", dir.str(), "--scene", "NoSuchScene", "--frames", "1"});
+    EXPECT_EQ(p.Wait(), 1);
+    EXPECT_TRUE(p.ErrorContains("no scene named NoSuchScene"));
+}
+
 TEST(CommandLineRun, AMissingFontNamesThePackageToInstall) {
     TempDir dir;
     auto conf = dir / "fonts.conf";  // fontconfig that knows no fonts at all
