@@ -1,5 +1,7 @@
 #include "ui/package_builder.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "engine/log.h"
@@ -103,6 +105,27 @@ void ApplyTextProps(TextField& t, const json& spec) {
 
 void PackageBuilder::Fail(const std::string& reason) { throw BuildError(reason); }
 
+// A misspelt field would silently do nothing: say so (the object is still built).
+void PackageBuilder::WarnUnknownFields(const json& spec, const std::string& type) const {
+    static const std::set<std::string> common = {"type", "name", "x", "y", "width", "height", "visible", "alpha",
+                                                 "scale", "touchable", "relations", "gear"};
+    static const std::map<std::string, std::set<std::string>> byType = {
+        {"graph", {"shape", "color", "radius", "lineSize", "lineColor", "image"}},
+        {"image", {"image"}},
+        {"text", {"text", "fontSize", "color", "align", "valign", "bold", "wrap"}},
+        {"component", {"component", "title", "icon", "set", "opaque", "clip", "controllers", "children", "transitions"}},
+        {"button", {"component", "title", "icon", "set", "opaque", "clip", "controllers", "children", "transitions"}},
+        {"progress", {"value", "min", "max", "trackColor", "fillColor", "lowColor", "radius", "segments", "gap",
+                      "showText", "fontSize", "textColor"}},
+        {"list", {"component", "item", "columns", "lineGap", "columnGap", "numItems", "set"}},
+        {"loader", {"url"}}};
+    auto own = byType.find(type);
+    for (auto& [key, value] : spec.items())
+        if (!common.count(key) && (own == byType.end() || !own->second.count(key)))
+            engine::Log::Warning("UI package " + package_.name() + ": in \"" + building_ + "\", " + type + " \"" +
+                                 spec.value("name", std::string()) + "\" has the unknown field \"" + key + "\"");
+}
+
 std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
     building_ = component;
     try {
@@ -203,6 +226,7 @@ void PackageBuilder::ApplyOverrides(UIComponent& target, const json& set) {
 std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& spec, int depth) {
     if (!spec.is_object()) Fail("a child is not an object");
     std::string type = spec.value("type", std::string());
+    WarnUnknownFields(spec, type);
     std::shared_ptr<UIObject> o;
     if (type == "component" || type == "button" || (type == "list" && spec.contains("component"))) {
         if (spec.contains("component")) {

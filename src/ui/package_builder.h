@@ -22,6 +22,7 @@ private:
     void Fill(UIComponent& target, const nlohmann::json& spec, int depth);
     void ApplyCommon(UIObject& object, const nlohmann::json& spec);
     void ApplyOverrides(UIComponent& target, const nlohmann::json& set);
+    void WarnUnknownFields(const nlohmann::json& spec, const std::string& type) const;
     [[noreturn]] void Fail(const std::string& reason);
 
     const UIPackage& package_;

@@ -203,6 +203,17 @@ TEST_F(UiTest, BadPackagesGiveAnErrorLineAndNoObject) {
     }
 }
 
+TEST_F(UiTest, MisspeltFieldsAreReportedAndTheRestIsBuilt) {
+    ASSERT_NE(ui::UIPackage::AddPackageFromJson(
+                  R"({"name":"typo","components":{"Main":{"children":[{"type":"text","name":"t","text":"hi","fontsize":60}]}}})",
+                  "typo", nullptr),
+              nullptr);
+    auto main = ui::UIPackage::CreateObject("typo", "Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->AsComponent()->GetChild("t")->text(), "hi");
+    EXPECT_TRUE(h_.log().Contains("UI package typo: in \"Main\", text \"t\" has the unknown field \"fontsize\""));
+}
+
 TEST(UiPackageSources, ResourcesFolderWithImagesNextToTheDocument) {
     TempDir res;
     WriteFile(res / "UI/Folder.json", R"({"name":"Folder","images":{"star":"star.png"},"components":{
