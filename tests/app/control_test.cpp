@@ -147,7 +147,9 @@ TEST(CommandLineRun, TheWindowFrontEndOnSdlsOffscreenDriver) {
     auto shot = dir / "window.png";
     ChildProcess p(Executable(), {"--data-dir", dir.str(), "--resources", testing_support::SourceResources(),
                                   "--preview", "Quizbolt/MainMenu", "--frames", "3", "--screenshot", shot.string()},
-                   {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+                   // The driver loads the system's EGL/GL libraries, which leak on unloading
+                   // (sanitizer builds would blame them on us).
+                   {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
     int status = p.Wait();
     if (status == 1 && p.ErrorContains("cannot open the window")) GTEST_SKIP() << "no offscreen video driver";
     EXPECT_EQ(status, 0) << p.errorText();
