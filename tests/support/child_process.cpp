@@ -18,7 +18,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (pipe(in) || pipe(out) || pipe(err)) return;
     std::vector<std::string> envStore;
     for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-    for (auto& e : env) envStore.push_back(e);
+    for (auto& e : env) {  // a given entry replaces the inherited one of that name
+        std::string name = e.substr(0, e.find('=') + 1);
+        std::erase_if(envStore, [&](const std::string& have) { return have.rfind(name, 0) == 0; });
+        envStore.push_back(e);
+    }
     pid_ = fork();
     if (pid_ == 0) {
         dup2(in[0], 0);

@@ -12,7 +12,8 @@ namespace testing_support {
 
 class ChildProcess {
 public:
-    // Starts program with args; env entries ("NAME=value") are added to this process's environment.
+    // Starts program with args and this process's environment; env entries ("NAME=value")
+    // are added to it, replacing inherited ones of the same name.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& env = {});
     ~ChildProcess();  // kills the child if it still runs
