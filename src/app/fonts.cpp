@@ -3,6 +3,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+
 #include "engine/log.h"
 
 namespace app {
@@ -10,60 +12,101 @@ namespace {
 
 constexpr FcChar32 kProbe = 0x83B7;  // 获, a character every screen of the game may show
 
-std::string MatchFamily(FcConfig* config, const char* family) {
-    std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+struct Match {
+    FontFace face;
+    std::string family;
+    bool synthetic = false;  // fontconfig would embolden a lighter face
+};
+
+Match MatchPattern(FcConfig* config, const std::string& name) {
+    Match m;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern) return m;
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
     if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
         FcCharSet* chars = nullptr;
         FcChar8* path = nullptr;
+        FcChar8* family = nullptr;
+        int index = 0;
+        FcBool embolden = FcFalse;
         if (FcPatternGetCharSet(match, FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, kProbe) &&
-            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<const char*>(path);
+            FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+            m.face.file = reinterpret_cast<const char*>(path);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) m.face.index = index;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+                m.family = reinterpret_cast<const char*>(family);
+            m.synthetic = FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden;
+        }
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    return file;
+    return m;
+}
+
+// The family's own bold face: another face than the regular one that fontconfig does not embolden.
+FontFace BoldOf(FcConfig* config, const Match& regular) {
+    if (regular.family.empty()) return {};
+    Match bold = MatchPattern(config, regular.family + ":weight=bold");
+    if (bold.face.file.empty() || bold.synthetic || bold.family != regular.family) return {};
+    if (bold.face.file == regular.face.file && bold.face.index == regular.face.index) return {};
+    return bold.face;
 }
 
 }  // namespace
 
 const char* MissingFontMessage() {
     return "no CJK-capable font found through fontconfig: install the Debian package fonts-wqy-microhei "
-           "(or fonts-droid-fallback), e.g. with scripts/deps";
+           "or fonts-noto-cjk (which has a bold face), e.g. with scripts/deps";
 }
 
-std::string FindCjkFont() {
-    if (!FcInit()) return {};
+FontFaces FindCjkFonts() {
+    FontFaces faces;
+    if (!FcInit()) return faces;
     FcConfig* config = FcConfigGetCurrent();
-    std::string file;
-    for (const char* family : {"WenQuanYi Micro Hei", "Droid Sans Fallback", "Noto Sans CJK SC", "sans:lang=zh-cn"})
-        if (file = MatchFamily(config, family); !file.empty()) break;
+    // Families with a real bold face first.
+    for (const char* family : {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Droid Sans Fallback", "sans:lang=zh-cn"}) {
+        Match regular = MatchPattern(config, std::string(family) + ":weight=regular");
+        if (regular.face.file.empty()) continue;
+        faces.regular = regular.face;
+        faces.bold = BoldOf(config, regular);
+        break;
+    }
     FcFini();  // fontconfig is needed only for this look-up
-    return file;
+    return faces;
 }
 
 Fonts::~Fonts() {
     for (auto& [key, font] : open_) TTF_CloseFont(font);
 }
 
-TTF_Font* Fonts::Get(int pixelSize, bool bold) {
-    if (file_.empty() || failed_) return nullptr;
-    pixelSize = pixelSize < 4 ? 4 : pixelSize > 400 ? 400 : pixelSize;
-    auto key = std::make_pair(pixelSize, bold);
+TTF_Font* Fonts::Open(const FontFace& face, int pixelSize, int outline) {
+    if (face.file.empty() || failed_) return nullptr;
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    auto key = std::make_tuple(pixelSize, &face == &faces_.bold, outline);
     if (auto it = open_.find(key); it != open_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file_.c_str(), pixelSize);
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
     if (!font) {
-        engine::Log::Error("cannot open the font " + file_ + ": " + TTF_GetError());
+        engine::Log::Error("cannot open the font " + face.file + ": " + TTF_GetError());
         failed_ = true;
         return nullptr;
     }
-    if (bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
     open_[key] = font;
     return font;
 }
+
+TTF_Font* Fonts::Get(int pixelSize, bool bold) {
+    return Open(bold && !faces_.bold.file.empty() ? faces_.bold : faces_.regular, pixelSize, 0);
+}
+
+int Fonts::Widening(int pixelSize, bool bold) const {
+    if (!bold || !faces_.bold.file.empty()) return 0;
+    return std::max(1, (pixelSize + 16) / 32);
+}
+
+TTF_Font* Fonts::Outlined(int pixelSize, int outline) { return Open(faces_.regular, pixelSize, outline); }
 
 }  // namespace app

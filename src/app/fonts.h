@@ -1,31 +1,54 @@
 #pragma once
-// The text font: a CJK-capable system font found through fontconfig, opened per pixel size.
+// The text font: a CJK-capable system font found through fontconfig, opened per pixel size, with
+// its family's real bold face where the system has one.
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace app {
 
-// The font file, or empty when the system has none that covers Chinese.
-std::string FindCjkFont();
+struct FontFace {
+    std::string file;  // empty: none
+    long index = 0;    // the face inside a collection file
+};
+
+struct FontFaces {
+    FontFace regular;
+    FontFace bold;  // empty when the family has no bold face
+    bool usable() const { return !regular.file.empty(); }
+};
+
+// The faces, or an empty regular face when the system has no font that covers Chinese.
+FontFaces FindCjkFonts();
 // The message for a system without one (names the package to install).
 const char* MissingFontMessage();
 
 class Fonts {
 public:
-    explicit Fonts(std::string file) : file_(std::move(file)) {}
+    explicit Fonts(FontFaces faces) : faces_(std::move(faces)) {}
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
-    bool usable() const { return !file_.empty(); }
-    // Null when the font cannot be opened (logged once).
+    bool usable() const { return faces_.usable(); }
+
+    // The face for text of that size: the bold face, or the regular one. Null when the font
+    // cannot be opened (logged once).
     TTF_Font* Get(int pixelSize, bool bold);
+    // How many pixels the strokes of bold text must be widened by on every side when the family
+    // has no bold face (0 when it has one, or for regular text). Wider strokes keep CJK text
+    // crisp where the library's own synthetic bold only smears it sideways.
+    int Widening(int pixelSize, bool bold) const;
+    // The regular face outlined by that many pixels (the band around every stroke).
+    TTF_Font* Outlined(int pixelSize, int outline);
 
 private:
-    std::string file_;
-    std::map<std::pair<int, bool>, TTF_Font*> open_;
+    TTF_Font* Open(const FontFace& face, int pixelSize, int outline);
+
+    FontFaces faces_;
+    std::map<std::tuple<int, bool, int>, TTF_Font*> open_;  // size, bold face, outline
     bool failed_ = false;
 };
 

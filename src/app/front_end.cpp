@@ -183,8 +183,8 @@ int Main(int argc, char** argv) {
     engine::Application::SetResourcesPath(o.resources.empty() ? DefaultResources(argv[0]) : o.resources);
     engine::Application::SetTargetFrameRate(o.fps);
 
-    std::string font = FindCjkFont();
-    if (font.empty()) {
+    FontFaces font = FindCjkFonts();
+    if (!font.usable()) {
         engine::Log::Error(MissingFontMessage());
         if (!o.headless) return 1;
     }

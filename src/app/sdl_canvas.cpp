@@ -197,6 +197,29 @@ void SdlCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst, flo
     SDL_RenderCopy(renderer_, it->second.texture, nullptr, &d);
 }
 
+namespace {
+
+SDL_Surface* Render(TTF_Font* font, const std::string& text, int wrap) {
+    SDL_Color white{255, 255, 255, 255};
+    return wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrap))
+                    : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+}
+
+// Bold without a bold face: the band the stroker draws around every stroke, with the glyphs
+// themselves laid into it, widens the strokes evenly in every direction.
+SDL_Surface* RenderWidened(TTF_Font* band, TTF_Font* plain, const std::string& text, int wrap, int by) {
+    SDL_Surface* outer = Render(band, text, wrap);
+    SDL_Surface* inner = outer ? Render(plain, text, wrap) : nullptr;
+    if (!inner) return outer;
+    SDL_SetSurfaceBlendMode(inner, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{by, by, inner->w, inner->h};
+    SDL_BlitSurface(inner, nullptr, outer, &at);
+    SDL_FreeSurface(inner);
+    return outer;
+}
+
+}  // namespace
+
 const SdlCanvas::TextTexture* SdlCanvas::Text(const TextKey& key) {
     if (auto it = texts_.find(key); it != texts_.end()) return &it->second;
     TTF_Font* font = fonts_.Get(key.size, key.bold);
@@ -205,9 +228,9 @@ const SdlCanvas::TextTexture* SdlCanvas::Text(const TextKey& key) {
         for (auto& [k, t] : texts_) SDL_DestroyTexture(t.texture);
         texts_.clear();
     }
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = key.wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, static_cast<Uint32>(key.wrap))
-                                  : TTF_RenderUTF8_Blended(font, key.text.c_str(), white);
+    int widen = fonts_.Widening(key.size, key.bold);
+    TTF_Font* band = widen > 0 ? fonts_.Outlined(key.size, widen) : nullptr;
+    SDL_Surface* s = band ? RenderWidened(band, font, key.text, key.wrap, widen) : Render(font, key.text, key.wrap);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     TextTexture entry{t, s->w, s->h};
@@ -237,6 +260,10 @@ glm::vec2 SdlCanvas::MeasureText(std::string_view utf8, const engine::TextStyle&
     TTF_Font* font = fonts_.Get(static_cast<int>(std::lround(style.size)), style.bold);
     int w = 0, h = 0;
     if (font) TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
+    if (int widen = fonts_.Widening(static_cast<int>(std::lround(style.size)), style.bold); font && widen > 0) {
+        w += 2 * widen;
+        h += 2 * widen;
+    }
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/fonts.h"
 #include "app/sdl_canvas.h"
+#include "app/software_canvas.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 #include "support/harness.h"
@@ -16,34 +17,13 @@ namespace {
 class CanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(TTF_Init(), 0);
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_NE(surface_, nullptr);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(renderer_, nullptr);
-        fonts_ = std::make_unique<app::Fonts>(app::FindCjkFont());
-        canvas_ = std::make_unique<app::SdlCanvas>(renderer_, *fonts_);
+        ASSERT_TRUE(target_.ok());
         canvas_->Clear(engine::Color::Hex(0x000000));
     }
-    void TearDown() override {
-        canvas_.reset();
-        fonts_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (surface_) SDL_FreeSurface(surface_);
-        TTF_Quit();
-        SDL_Quit();
-    }
-    SDL_Color At(int x, int y) {
-        SDL_RenderPresent(renderer_);
-        Uint32 p = static_cast<Uint32*>(surface_->pixels)[y * (surface_->pitch / 4) + x];
-        SDL_Color c;
-        SDL_GetRGBA(p, surface_->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<app::Fonts> fonts_;
-    std::unique_ptr<app::SdlCanvas> canvas_;
+    SDL_Color At(int x, int y) { return target_.At(x, y); }
+    testing_support::SoftwareCanvas target_{app::FindCjkFonts(), 200};
+    app::SdlCanvas* canvas_ = &target_.canvas();
+    app::Fonts* fonts_ = &target_.fonts();
 };
 
 TEST_F(CanvasTest, RoundedRectanglesLeaveTheirCornersOut) {
