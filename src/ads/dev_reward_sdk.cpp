@@ -1,6 +1,8 @@
 #include "ads/dev_reward_sdk.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "ads/ad_settings.h"
@@ -32,7 +34,33 @@ engine::Routine RunCountdown(DevRewardSdk* sdk) {
     }
 }
 
-engine::Rect Inset(const engine::Rect& r, float d) { return {r.x + d, r.y + d, r.w - 2 * d, r.h - 2 * d}; }
+// The game's palette, so the overlay reads as part of it.
+constexpr std::uint32_t kGround = 0x0F172A, kCard = 0x273449, kLine = 0x334155, kText = 0xF8FAFC,
+                        kMuted = 0x94A3B8, kAccent = 0x6366F1, kGold = 0xF59E0B, kGoldLight = 0xFCD34D,
+                        kCoinMark = 0xB45309, kChip = 0x1E293B;
+
+// The overlay is laid out on the game's 1080 x 1920 design, kept whole and centred on the screen.
+struct Frame {
+    float s, x, y;
+    engine::Rect operator()(float rx, float ry, float rw, float rh) const {
+        return {x + rx * s, y + ry * s, rw * s, rh * s};
+    }
+};
+
+Frame FrameFor(float width, float height) {
+    float s = std::min(width / 1080.0f, height / 1920.0f);
+    return {s, (width - 1080 * s) / 2, (height - 1920 * s) / 2};
+}
+
+engine::TextStyle Style(float size, std::uint32_t color, bool bold) {
+    return {size, engine::Color::Hex(color), engine::Align::Center, engine::VAlign::Middle, bold, false};
+}
+
+void Pill(engine::Canvas& canvas, const engine::Rect& r, std::uint32_t fill, std::string_view label, float s) {
+    canvas.FillRoundedRect(r, r.h / 2, engine::Color::Hex(fill));
+    if (fill == kChip) canvas.StrokeRoundedRect(r, r.h / 2, 3 * s, engine::Color::Hex(kLine));
+    canvas.DrawText(label, r, Style(40 * s, kText, true));
+}
 
 }  // namespace
 
@@ -41,12 +69,12 @@ DevRewardSdk::DevRewardSdk(engine::Component& host) : LocalRewardSdk(host) {}
 DevRewardSdk::~DevRewardSdk() { Hide(); }
 
 DevRewardSdk::Layout DevRewardSdk::LayoutFor(float width, float height) {
-    float s = width / 1080.0f;
+    Frame f = FrameFor(width, height);
     Layout l;
-    l.skip = {width - 310 * s, 60 * s, 250 * s, 96 * s};
-    l.close = {width - 160 * s, 60 * s, 100 * s, 100 * s};
-    l.video = {60 * s, height / 2 - 450 * s, width - 120 * s, 900 * s};
-    l.bar = {60 * s, height / 2 + 500 * s, width - 120 * s, 24 * s};
+    l.skip = f(810, 70, 210, 100);
+    l.close = l.skip;  // where the player's thumb already is
+    l.video = f(60, 460, 960, 900);
+    l.bar = f(60, 1420, 960, 20);
     return l;
 }
 
@@ -131,50 +159,43 @@ void DevRewardSdk::Draw() const {
     engine::Canvas* canvas = engine::World::Current().canvas();
     if (!canvas || !visible()) return;
     float w = static_cast<float>(canvas->width()), h = static_cast<float>(canvas->height());
-    float s = w / 1080.0f;
+    Frame f = FrameFor(w, h);
+    float s = f.s;
     Layout l = LayoutFor(w, h);
-    const engine::Color white = engine::Color::Hex(0xffffff);
 
-    canvas->FillRect({0, 0, w, h}, engine::Color::Hex(0x0b0e14));
-    canvas->FillRoundedRect(l.video, 36 * s, engine::Color::Hex(0x2456c9));
-    canvas->FillRoundedRect(Inset(l.video, 12 * s), 28 * s, engine::Color::Hex(0x1b3f94));
+    canvas->FillRect({0, 0, w, h}, engine::Color::Hex(kGround));
+    canvas->FillRoundedRect(f(60, 70, 240, 100), 50 * s, engine::Color::Hex(kChip));
+    canvas->DrawText("广告", f(60, 70, 240, 100), Style(36 * s, kMuted, false));
 
-    engine::TextStyle title{56 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
-    canvas->DrawText("Rewarded video", {l.video.x, l.video.y + 40 * s, l.video.w, 80 * s}, title);
+    canvas->FillRoundedRect(l.video, 48 * s, engine::Color::Hex(kCard));
+    canvas->StrokeRoundedRect(l.video, 48 * s, 3 * s, engine::Color::Hex(kLine));
+    canvas->DrawText("激励视频", f(60, 520, 960, 100), Style(64 * s, kText, true));
 
-    glm::vec2 centre{l.video.x + l.video.w / 2, l.video.y + l.video.h / 2};
-    engine::TextStyle big{150 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
-    engine::TextStyle note{42 * s, engine::Color::Hex(0xdfe6f5), engine::Align::Center, engine::VAlign::Middle,
-                           false, true};
-    engine::Rect below{l.video.x, centre.y + 220 * s, l.video.w, 80 * s};
+    glm::vec2 centre{f.x + 540 * s, f.y + 900 * s};
+    engine::Rect disc{centre.x - 120 * s, centre.y - 120 * s, 240 * s, 240 * s};
+    engine::Rect below = f(60, 1120, 960, 80);
     if (stage_ == Stage::Playing) {
         int seconds = static_cast<int>(std::ceil(secondsLeft_));
-        canvas->FillCircle(centre, 170 * s, engine::Color::Hex(0xffffff, 40));
-        canvas->DrawText(std::to_string(seconds), {centre.x - 170 * s, centre.y - 170 * s, 340 * s, 340 * s}, big);
-        canvas->DrawText("Watch to the end to earn the reward", below, note);
-
-        canvas->FillRoundedRect(l.skip, l.skip.h / 2, engine::Color::Hex(0x000000, 170));
-        canvas->StrokeRoundedRect(l.skip, l.skip.h / 2, 3 * s, engine::Color::Hex(0xffffff, 200));
-        engine::TextStyle label{42 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
-        canvas->DrawText("Skip", l.skip, label);
+        canvas->FillCircle(centre, 150 * s, engine::Color::Hex(kAccent, 0x55));
+        canvas->FillCircle(centre, 120 * s, engine::Color::Hex(kAccent));
+        canvas->DrawText(std::to_string(seconds), disc, Style(130 * s, kText, true));
+        canvas->DrawText("看完视频即可获得奖励", below, Style(44 * s, kMuted, false));
+        Pill(*canvas, l.skip, kChip, "跳过", s);
     } else {
-        engine::TextStyle done{88 * s, engine::Color::Hex(0xffc83d), engine::Align::Center, engine::VAlign::Middle,
-                               true, false};
-        canvas->DrawText("Reward earned", {centre.x - 400 * s, centre.y - 50 * s, 800 * s, 100 * s}, done);
-        canvas->DrawText("Close the video to collect it", below, note);
-
-        glm::vec2 c{l.close.x + l.close.w / 2, l.close.y + l.close.h / 2};
-        canvas->FillCircle(c, l.close.w / 2, engine::Color::Hex(0xffffff, 200));
-        canvas->FillCircle(c, l.close.w / 2 - 4 * s, engine::Color::Hex(0x000000, 230));
-        engine::TextStyle cross{64 * s, white, engine::Align::Center, engine::VAlign::Middle, true, false};
-        canvas->DrawText("×", l.close, cross);
+        canvas->FillCircle(centre, 150 * s, engine::Color::Hex(kGold, 0x44));
+        canvas->FillCircle(centre, 120 * s, engine::Color::Hex(kGold));
+        canvas->FillCircle(centre, 86 * s, engine::Color::Hex(kGoldLight));
+        canvas->DrawText("$", disc, Style(120 * s, kCoinMark, true));
+        canvas->DrawText("已获得奖励", below, Style(60 * s, kGoldLight, true));
+        canvas->DrawText("关闭视频即可领取", f(60, 1210, 960, 70), Style(40 * s, kMuted, false));
+        Pill(*canvas, l.close, kGold, "关闭", s);
     }
 
     float total = Settings().videoSeconds > 0 ? Settings().videoSeconds : 1.0f;
     float done = 1.0f - secondsLeft_ / total;
-    canvas->FillRoundedRect(l.bar, l.bar.h / 2, engine::Color::Hex(0xffffff, 50));
+    canvas->FillRoundedRect(l.bar, l.bar.h / 2, engine::Color::Hex(kLine));
     if (done > 0)
-        canvas->FillRoundedRect({l.bar.x, l.bar.y, l.bar.w * done, l.bar.h}, l.bar.h / 2, engine::Color::Hex(0xffc83d));
+        canvas->FillRoundedRect({l.bar.x, l.bar.y, l.bar.w * done, l.bar.h}, l.bar.h / 2, engine::Color::Hex(kGold));
 }
 
 }  // namespace ads
