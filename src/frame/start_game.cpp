@@ -49,7 +49,7 @@ void StartGame::Start() {
     });
 }
 
-void StartGame::LoadAllModule() {
+void RegisterPages() {
     UIPageMgr* pages = UIPageMgr::Instance();
     pages->Regiester("Loading", std::make_unique<Loading>());
     pages->Regiester("GamePlay", std::make_unique<game::GamePlay>());
@@ -59,6 +59,10 @@ void StartGame::LoadAllModule() {
     pages->Regiester("Revive", std::make_unique<pages::Revive>());
     pages->Regiester("GetCoin", std::make_unique<pages::GetCoin>());
     pages->Regiester("Rank", std::make_unique<pages::Rank>());
+}
+
+void StartGame::LoadAllModule() {
+    RegisterPages();
     AltAdsSdk::Instance()->InitSDK();
 }
 

@@ -81,6 +81,9 @@ public:
     void InitSDK() {}
 };
 
+// The eight pages of the game, by the names the pages open each other with.
+void RegisterPages();
+
 void RegisterBootComponents();
 
 }  // namespace frame

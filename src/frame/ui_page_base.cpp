@@ -10,10 +10,6 @@ namespace frame {
 
 UIPageBase::~UIPageBase() { engine::EventDispatcher::RemoveOwner(this); }
 
-void UIPageBase::Close() {
-    if (m_View && m_View->parent() == &ui::UIRoot::inst()) ui::UIRoot::inst().RemoveChild(m_View.get());
-}
-
 void UIPageBase::CreateView(const std::string& component, const std::string& initLine, bool followRoot) {
     auto object = ui::UIPackage::CreateObject("Quizbolt", component);
     m_View = object && object->AsComponent() ? std::static_pointer_cast<ui::UIComponent>(object) : nullptr;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/object.h"
+#include "frame/page_state.h"
 
 namespace ui {
 class UIObject;
@@ -15,31 +15,14 @@ struct EventContext;
 
 namespace frame {
 
-class UIPageBase {
+class UIPageBase : public PageState {
 public:
     UIPageBase() = default;
-    virtual ~UIPageBase();
+    ~UIPageBase() override;
     UIPageBase(const UIPageBase&) = delete;
     UIPageBase& operator=(const UIPageBase&) = delete;
 
-    virtual void Init() {}
-    virtual void Show(bool isshow) { m_IsShow = isshow; }
-    // Takes the view off the UI root (it is detached, not destroyed).
-    virtual void Close();
-    virtual void StartPlay() { m_IsPlaying = true; }
-    virtual void Clear() {}
-    virtual void UpDateUI() {}
-
-    const std::string& GetName() const { return m_name; }
-    void SetName(const std::string& value) { m_name = value; }
-    bool GetIsShow() const { return m_IsShow; }
-    void StopPlay() { m_IsPlaying = false; }
-    bool GetIsPlaying() const { return m_IsPlaying; }
-
     ui::UIComponent* view() const { return m_View.get(); }
-
-    bool m_IsShow = false;
-    std::string m_name;
 
 protected:
     // Builds a fresh view from the package component of that name, named after it: batching on,
@@ -51,9 +34,6 @@ protected:
     ui::TextField* TextAt(const std::string& path) const;
     // Attaches a click handler when the child exists.
     void OnClick(const std::string& path, std::function<void(ui::EventContext&)> handler) const;
-
-    bool m_IsPlaying = false;
-    std::shared_ptr<ui::UIComponent> m_View;
 };
 
 }  // namespace frame

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "frame/loading.h"
+#include "frame/start_game.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
 #include "game/game_mgr.h"
@@ -38,15 +39,7 @@ protected:
         ads->Init();
 
         package = ui::UIPackage::AddPackage("UI/Quizbolt");
-        auto* pages = frame::UIPageMgr::Instance();
-        pages->Regiester("Loading", std::make_unique<frame::Loading>());
-        pages->Regiester("GamePlay", std::make_unique<game::GamePlay>());
-        pages->Regiester("GamePlay2", std::make_unique<game::GamePlay2>());
-        pages->Regiester("MainMenu", std::make_unique<pages::MainMenu>());
-        pages->Regiester("Settlement", std::make_unique<pages::Settlement>());
-        pages->Regiester("Revive", std::make_unique<pages::Revive>());
-        pages->Regiester("GetCoin", std::make_unique<pages::GetCoin>());
-        pages->Regiester("Rank", std::make_unique<pages::Rank>());
+        frame::RegisterPages();
 
         engine::GameObject::Create("GameMgr")->AddComponent<game::GameMgr>();
         auto& d = data();
