@@ -24,12 +24,15 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
+#include "engine/web.h"
 #include "engine/world.h"
 
 namespace app {
 namespace {
 
 const engine::Color kBackground = engine::Color::Hex(0x0B1020);
+// The longest a headless frame waits for running transfers to move.
+constexpr int kTransferWaitMs = 5;
 
 std::string DefaultResources(const char* argv0) {
     if (const char* env = std::getenv("QUIZBOLT_RESOURCES"); env && *env) return env;
@@ -103,6 +106,8 @@ public:
             if (!options_.headless) dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate());
             else if (frames < 0 && !commands)  // a headless server: keep to real time
                 std::this_thread::sleep_for(std::chrono::duration<double>(options_.dt));
+            else  // as fast as frames go, but a download is waited on rather than polled
+                engine::WebRequest::WaitForActivity(kTransferWaitMs);
         }
         if (pending_ > 0)  // the game ended before the frames a script asked for ran
             control_.Reply("error frames " + std::to_string(asked_) + ": the run ended after " +

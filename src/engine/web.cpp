@@ -106,6 +106,13 @@ std::size_t WebRequest::activeCount() {
     return p.network.size() + files;
 }
 
+void WebRequest::WaitForActivity(int milliseconds) {
+    auto& p = WebPoller::Get();
+    if (p.network.empty() || !p.files.empty() || milliseconds <= 0) return;
+    int events = 0;
+    curl_multi_poll(p.multi, nullptr, 0, milliseconds, &events);
+}
+
 std::shared_ptr<WebRequest> WebRequest::Make(const std::string& url, std::string method) {
     std::shared_ptr<WebRequest> r(new WebRequest());
     r->url_ = url;

@@ -81,6 +81,10 @@ public:
     static WebSettings& settings();
     // Requests sent and not yet done.
     static std::size_t activeCount();
+    // For a loop with no display to pace it: sleeps until a network transfer can move (data,
+    // a connection, one of curl's timers) or milliseconds have passed. Returns at once when
+    // nothing is on the network or a file read waits for the next poll.
+    static void WaitForActivity(int milliseconds);
 
 private:
     struct Transfer;

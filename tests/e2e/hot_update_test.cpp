@@ -3,24 +3,33 @@
 // the UI package from the downloaded bundle.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "e2e/game_process.h"
 #include "support/child_process.h"
 #include "support/harness.h"
+#include "support/http_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(HotUpdate, FirstStartDownloadsTheContentAndTheNextUsesItsUiBundle) {
-    testing_support::TempDir root;
+// The shipped resources packed by quizbolt-pack into folder, as the resource server holds them.
+void PackShippedContent(const fs::path& folder) {
     fs::path source = testing_support::SourceResources();
-    fs::path served = root / "served";
     testing_support::ChildProcess pack(testing_support::BuildDir() + "/tools/pack/quizbolt-pack",
                                        {source.string(), (source.parent_path() / "tools/pack/bundlemap.json").string(),
-                                        (served / "AssetsResources/Win").string(), "--platform", "Win"});
+                                        (folder / "AssetsResources/Win").string(), "--platform", "Win"});
     ASSERT_EQ(pack.Wait(), 0) << pack.errorText();
+}
+
+TEST(HotUpdate, FirstStartDownloadsTheContentAndTheNextUsesItsUiBundle) {
+    testing_support::TempDir root;
+    fs::path served = root / "served";
+    ASSERT_NO_FATAL_FAILURE(PackShippedContent(served));
     std::string data = (root / "data").string();
     std::vector<std::string> update = {"--hot-update", "--remote-base", "file://" + served.string()};
     {
@@ -47,6 +56,29 @@ TEST(HotUpdate, FirstStartDownloadsTheContentAndTheNextUsesItsUiBundle) {
     EXPECT_EQ(again.LogCount("LoadUIPackageByPath Start true"), 1);
     EXPECT_EQ(again.LogCount("MainMenu Show"), 1);
     EXPECT_EQ(again.Quit(), 0);
+}
+
+// Headless frames wait on running downloads instead of spinning through them: with every answer
+// 200 ms away, the update still ends within a few hundred frames.
+TEST(HotUpdate, HeadlessFramesWaitOnSlowDownloads) {
+    testing_support::TempDir root;
+    fs::path served = root / "served";
+    ASSERT_NO_FATAL_FAILURE(PackShippedContent(served));
+    std::atomic<int> answers{0};
+    testing_support::HttpServer server;
+    server.routes().set_mount_point("/", served.string());
+    server.routes().set_pre_routing_handler([&](const httplib::Request&, httplib::Response&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ++answers;
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    ASSERT_TRUE(server.Start());
+    e2e::GameProcess g((root / "data").string(), "complete", {"--hot-update", "--remote-base", server.Url("")});
+    // Spinning frames go through thousands while the answer is on its way; waiting ones about
+    // forty (200 ms in waits of at most 5 ms) on top of the thirty the start takes anyway.
+    ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 1000)) << g.log();
+    EXPECT_GT(answers, 0);
+    EXPECT_EQ(g.Quit(), 0);
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ struct Site {
                 return false;
             });
         });
+        r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            res.set_content("late", "text/plain");
+        });
         r.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         r.Get("/to-file", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file://" + (files / "secret.txt").string());
@@ -221,6 +225,20 @@ TEST_F(WebTest, StalledAnswerEndsAsConnectionError) {
     Run(req);
     EXPECT_EQ(req->result(), WebResult::ConnectionError);
     EXPECT_FALSE(req->error().empty());
+}
+
+// A loop with no display waits on the transfer instead of spinning: an answer 400 ms away is
+// seen after a few wake-ups (connection, request, answer) and 100 ms waits, not thousands of polls.
+TEST_F(WebTest, WaitForActivitySleepsUntilTheTransferMoves) {
+    auto req = WebRequest::Get(site().Url("/slow"));
+    req->Send();
+    int polls = 0;
+    for (; !req->isDone() && polls < 1000; ++polls) {
+        WebRequest::PollAll();
+        WebRequest::WaitForActivity(100);
+    }
+    EXPECT_EQ(req->text(), "late");
+    EXPECT_LT(polls, 40);
 }
 
 TEST_F(WebTest, PostFormIsUrlEncodedInOrder) {
