@@ -3,9 +3,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
-#include <thread>
-
 #include "content/build_path.h"
 #include "content/digest.h"
 #include "content/text_lines.h"
@@ -13,7 +10,6 @@
 #include "engine/launch_options.h"
 #include "engine/resources.h"
 #include "engine/template.h"
-#include "engine/web.h"
 #include "engine/world.h"
 
 extern char** environ;
@@ -112,23 +108,13 @@ content::HotUpdate* MakeHotUpdateView() {
     return go ? go->GetComponent<content::HotUpdate>() : nullptr;
 }
 
-bool StepUntil(testing_support::Harness& h, const std::function<bool()>& condition) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        h.Step();
-        if (engine::WebRequest::activeCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
 bool RunOnePass(testing_support::Harness& h, content::HotUpdate& hot, const std::function<void()>& onFinish) {
     auto done = std::make_shared<bool>(false);
     hot.CheckUpdateClick([done, onFinish] {
         *done = true;
         if (onFinish) onFinish();
     });
-    return StepUntil(h, [&] { return *done; });
+    return h.RunUntilReal([&] { return *done; }, kDownloadSeconds);
 }
 
 HotUpdateTest::HotUpdateTest() {

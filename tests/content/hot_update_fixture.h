@@ -31,9 +31,8 @@ std::vector<std::string> VersionLines(const std::string& text);
 std::string Md5OfFile(const fs::path& file);
 // A hot-update component from its template, as the boot scene holds it.
 content::HotUpdate* MakeHotUpdateView();
-// Steps frames until condition holds; false after a minute. Downloads take real time while
-// frames are stepped as fast as they go, so the bound is the clock.
-bool StepUntil(testing_support::Harness& h, const std::function<bool()>& condition);
+// Downloads take real time, so the waits below are bounded by the clock.
+constexpr double kDownloadSeconds = 60;
 // One whole pass of hot; false when its callback never came.
 bool RunOnePass(testing_support::Harness& h, content::HotUpdate& hot, const std::function<void()>& onFinish = {});
 
@@ -66,7 +65,7 @@ protected:
     content::HotUpdate* MakeHotUpdate() { return hot = MakeHotUpdateView(); }
     // One pass: CheckUpdateClick and frames until its callback; false when it never came.
     bool RunPass();
-    bool RunUntil(const std::function<bool()>& condition) { return StepUntil(h, condition); }
+    bool RunUntil(const std::function<bool()>& condition) { return h.RunUntilReal(condition, kDownloadSeconds); }
     void RecordStatus();
     // Every bundle file of the resource folder equals the server's.
     void ExpectBundlesMatchServer(const std::vector<std::string>& names);

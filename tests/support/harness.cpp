@@ -12,6 +12,7 @@
 #include "engine/events.h"
 #include "engine/resources.h"
 #include "engine/settings.h"
+#include "engine/web.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +98,8 @@ bool Harness::RunUntilReal(const std::function<bool()>& cond, double seconds) {
     while (!cond()) {
         if (std::chrono::steady_clock::now() >= until) return false;
         world_->Frame(frameTime_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (engine::WebRequest::activeCount() > 0) engine::WebRequest::WaitForActivity(1);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
 }

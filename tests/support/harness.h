@@ -44,8 +44,9 @@ public:
     void StepSeconds(double seconds);
     // Steps until cond holds (checked before each frame); false when maxFrames ran out.
     bool RunUntil(const std::function<bool()>& cond, int maxFrames = 6000);
-    // For waits on other threads (loopback servers, child processes): steps frames with a
-    // millisecond's pause between them until cond holds; false after seconds of real time.
+    // For waits on other threads (loopback servers, child processes): steps frames with a pause
+    // of up to a millisecond between them (cut short when a transfer moves) until cond holds;
+    // false after seconds of real time.
     bool RunUntilReal(const std::function<bool()>& cond, double seconds = 30.0);
 
 private:
