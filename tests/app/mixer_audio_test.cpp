@@ -37,6 +37,9 @@ protected:
         auto mixer = app::MixerAudio::Open();
         if (!mixer) GTEST_SKIP() << "no dummy audio device";
         engine::AudioBackend::Set(std::move(mixer));
+        // SDL_mixer marks a paused channel with the tick count, which is still 0 during the first
+        // millisecond after SDL starts (each test starts it anew): such a pause does not hold.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
         source_ = engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>();
     }
     void TearDown() override {
