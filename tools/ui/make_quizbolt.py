@@ -152,8 +152,8 @@ components["SoundButton"] = {
     "controllers": [{"name": "button", "pages": ["on", "off"], "selected": 0}],
     "children": [
         graph("bg", 0, 0, 150, 150, CARD, shape="circle", lineSize=3, lineColor=LINE),
-        text("note_on", 0, 0, 150, 150, "♪", 80, TEXT, bold=True, gear={"controller": "button", "pages": [0]}),
-        text("note_off", 0, 0, 150, 150, "♪", 80, "#475569", bold=True, gear={"controller": "button", "pages": [1]}),
+        text("note_on", 0, 0, 150, 150, "♪", 68, TEXT, bold=True, gear={"controller": "button", "pages": [0]}),
+        text("note_off", 0, 0, 150, 150, "♪", 68, "#475569", bold=True, gear={"controller": "button", "pages": [1]}),
         graph("slash", 20, 69, 110, 12, BAD, radius=6, gear={"controller": "button", "pages": [1]}),
         text("caption_on", -30, 156, 210, 50, "音效 开", 30, MUTED, gear={"controller": "button", "pages": [0]}),
         text("caption_off", -30, 156, 210, 50, "音效 关", 30, MUTED, gear={"controller": "button", "pages": [1]}),
@@ -165,7 +165,7 @@ components["NumBox"] = {"width": 220, "height": 200, "children": [
 ]}
 components["AnswerBox"] = {"width": 260, "height": 200, "children": [
     graph("bg", 0, 10, 260, 180, "#0F172A", radius=32, lineSize=4, lineColor=ACCENT),
-    text("title", 0, 0, 260, 200, "?", T_HUGE, GOLD_HI, bold=True),
+    text("title", 18, 0, 224, 200, "?", T_HUGE, GOLD_HI, bold=True),  # inset: long entries shrink inside the frame
 ]}
 components["Symbol"] = {
     "width": 120, "height": 200,
@@ -218,7 +218,7 @@ def hud():
 
 
 def skip_button(y):
-    return use("button", "PlainButton", "btn_skip", 240, y, title="跳过  ·  150 金币",
+    return use("button", "PlainButton", "btn_skip", 240, y, title="跳过·150 金币",
                width=600, height=120, set={"title": {"fontSize": T_BODY - 4}}, relations=["bottom"])
 
 
@@ -228,7 +228,7 @@ components["Loading"] = page([
     graph("logo", 420, 590, 240, 240, ACCENT, shape="circle", relations=["middle"]),
     text("logo_mark", 420, 590, 240, 240, "Q", 150, TEXT, bold=True, relations=["middle"]),
     text("title", 0, 900, W, 140, "Quizbolt", 120, TEXT, bold=True, relations=["middle"]),
-    text("subtitle", 0, 1040, W, 70, "心算闪电战", T_BODY, MUTED, relations=["middle"]),
+    text("subtitle", 0, 1052, W, 70, "心算闪电战", T_BODY, MUTED, relations=["middle"]),
     {"type": "component", "name": "dots", "x": 420, "y": 1300, "width": 240, "height": 60,
      "relations": ["middle"], "children": [
         graph("dot1", 20, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
@@ -253,13 +253,13 @@ components["MainMenu"] = page([
     graph("logo_ring", 405, 250, 270, 270, "#6366F155", shape="circle", relations=["middle"]),
     graph("logo", 430, 275, 220, 220, ACCENT, shape="circle", relations=["middle"]),
     text("logo_mark", 430, 275, 220, 220, "Q", 140, TEXT, bold=True, relations=["middle"]),
-    text("title", 0, 540, W, 130, "Quizbolt", 116, TEXT, bold=True, relations=["middle"]),
-    text("subtitle", 0, 670, W, 60, "心算闪电战 · 越快越强", T_BODY - 4, MUTED, relations=["middle"]),
+    text("title", 0, 530, W, 130, "Quizbolt", 108, TEXT, bold=True, relations=["middle"]),
+    text("subtitle", 0, 676, W, 60, "心算闪电战·越快越强", T_BODY - 4, MUTED, relations=["middle"]),
     use("button", "BestPanel", "best_score", 80, 790, relations=["middle"]),
     use("button", "ModeButton", "btn_start1", 100, 1100, title="竞赛模式",
-        set={"sub": {"text": "判断对错 · 3 秒一题"}, "mark": {"text": "✓"}}, relations=["bottom"]),
+        set={"sub": {"text": "判断对错·3 秒一题"}, "mark": {"text": "✓"}}, relations=["bottom"]),
     use("button", "ModeButton", "btn_start2", 100, 1340, title="训练模式",
-        set={"sub": {"text": "键入答案 · 5 秒一题"}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}, relations=["bottom"]),
+        set={"sub": {"text": "键入答案·5 秒一题"}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}, relations=["bottom"]),
     use("button", "RoundButton", "btn_rank", 300, 1620, title="★", set={"caption": {"text": "战绩"}},
         relations=["bottom"]),
     use("button", "RoundButton", "btn_share", 630, 1620, title="↗", set={"caption": {"text": "分享"}},
@@ -333,9 +333,9 @@ components["Settlement"] = page([
         text("score_num", 0, 110, 800, 200, "0", 180, TEXT, bold=True),
     ]},
     use("component", "CoinBurst", "get_coin", 390, 820, relations=["middle"]),
-    use("component", "Label", "coins", 340, 1120, title="+0", relations=["middle"]),
+    use("component", "Label", "coins", 340, 1120, title="0", relations=["middle"]),
     text("coins_hint", 0, 1220, W, 60, "本局获得金币", T_SMALL, MUTED, relations=["middle"]),
-    use("button", "GoldButton", "btn_claim", 190, 1400, title="看视频 · 双倍领取", relations=["bottom"]),
+    use("button", "GoldButton", "btn_claim", 190, 1400, title="看视频·双倍领取", relations=["bottom"]),
     use("button", "PlainButton", "btn_continue", 190, 1590, title="继续", relations=["bottom"]),
 ])
 
