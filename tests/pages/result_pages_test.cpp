@@ -73,6 +73,20 @@ TEST_F(SettlementPage, CompletedDoubleVideoPaysTwiceAndCountsUpOneCoinPer50ms) {
     EXPECT_TRUE(IsOpen("MainMenu"));
 }
 
+TEST_F(SettlementPage, TheDoubledGoldIsPaidOnlyOnce) {
+    Click("Settlement", "btn_claim");
+    FinishVideo();
+    ASSERT_EQ(data().Gold(), 160);
+    auto* claim = registry().GetPage("Settlement")->view()->GetChild("btn_claim");
+    ASSERT_NE(claim, nullptr);
+    EXPECT_FALSE(claim->visible());
+    claim->Click();  // a late tap, or a key, after the payment
+    FinishVideo();
+    EXPECT_EQ(data().Gold(), 160);
+    Click("Settlement", "btn_continue");
+    EXPECT_EQ(data().Gold(), 160);
+}
+
 TEST_F(SettlementPage, SkippedDoubleVideoPaysOnceAndReturns) {
     sdk->SetOutcome(ads::ScriptedOutcome::Skip);
     Click("Settlement", "btn_claim");
