@@ -313,6 +313,8 @@ Routine HotUpdate::DownloadAllReources(std::function<void()> UpdateReoures) {
         co_return;
     }
     const std::string local = Paths().ResourceFolder() + "/Res.zip";
+    // An older package left in place must not be unpacked when this one cannot be written.
+    DeleteFile(local);
     SaveBytes(local, request->bytes());
     request.reset();
     co_await UnZipAllFiles(local, Paths().ResourceFolder());

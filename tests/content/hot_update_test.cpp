@@ -9,6 +9,7 @@
 #include "engine/launch_options.h"
 #include "hot_update_fixture.h"
 #include "support/http_server.h"
+#include "support/zip_writer.h"
 
 namespace hot_update_testing {
 namespace {
@@ -243,6 +244,18 @@ TEST_F(InstalledTest, AnUnreadableReplacementManifestLeavesTheMainOne) {
     EXPECT_TRUE(h.log().Contains("获取AssetBundleManifest出错！或者不需要更新"));
     EXPECT_EQ(ReadFile(RF() + "Win"), main);
     EXPECT_TRUE(fs::exists(RF() + "newWin"));
+}
+
+// A first-run package that cannot be written leaves nothing to unpack: the older package left
+// in its place by an earlier first start is not unpacked as if it were the new one.
+TEST_F(HotUpdateTest, AFirstRunPackageThatCannotBeSavedUnpacksNoOlderCopy) {
+    server.Publish(kContent);
+    ASSERT_TRUE(testing_support::WriteZip(RF() + "/Res.zip", {{"stale.txt", "old"}}));
+    WriteFile(RF() + "/Res.zip.part/blocked", "");  // the save's temporary file cannot be made
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(h.log().Contains("文件不存在：" + RF() + "/Res.zip"));
+    EXPECT_FALSE(fs::exists(RF() + "stale.txt"));
 }
 
 TEST_F(HotUpdateTest, UnZipAllFilesShowsItsProgressAndSaysWhenTheArchiveIsMissing) {
