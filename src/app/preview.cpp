@@ -19,9 +19,9 @@ void LogTaps(ui::UIObject& o) {
 
 }  // namespace
 
-bool StartPreview(const std::string& spec) {
-    size_t slash = spec.find('/');
-    std::string package = spec.substr(0, slash), component = slash == std::string::npos ? "" : spec.substr(slash + 1);
+bool StartPreview(const std::string& target) {
+    size_t slash = target.find('/');
+    std::string package = target.substr(0, slash), component = slash == std::string::npos ? "" : target.substr(slash + 1);
     if (!ui::UIPackage::GetByName(package) && !ui::UIPackage::AddPackage("UI/" + package)) return false;
     auto view = ui::UIPackage::CreateObject(package, component);
     if (!view) return false;
@@ -35,7 +35,7 @@ bool StartPreview(const std::string& spec) {
     }
     LogTaps(*view);
     root.AddChild(view);
-    engine::Log::Info("Preview " + spec);
+    engine::Log::Info("Preview " + target);
     return true;
 }
 

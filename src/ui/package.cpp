@@ -104,12 +104,12 @@ UIPackage* UIPackage::AddPackageFromJson(const std::string& json, const std::str
 
     auto package = std::unique_ptr<UIPackage>(new UIPackage());
     package->name_ = name;
-    for (auto& [component, spec] : doc["components"].items()) {
-        if (!spec.is_object()) {
+    for (auto& [component, definition] : doc["components"].items()) {
+        if (!definition.is_object()) {
             engine::Log::Error("UI package " + name + ": component \"" + component + "\" is not an object");
             continue;
         }
-        package->components_[component] = spec;
+        package->components_[component] = definition;
     }
     if (doc.contains("images") && doc["images"].is_object())
         for (auto& [image, file] : doc["images"].items())
@@ -156,7 +156,7 @@ std::shared_ptr<engine::Texture> UIPackage::GetImageByURL(const std::string& url
 
 std::vector<std::string> UIPackage::componentNames() const {
     std::vector<std::string> names;
-    for (auto& [name, spec] : components_) names.push_back(name);
+    for (auto& [name, definition] : components_) names.push_back(name);
     return names;
 }
 

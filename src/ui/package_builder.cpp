@@ -39,8 +39,8 @@ engine::Color ParseColor(const json& j, engine::Color fallback) {
     return engine::Color::Hex(static_cast<std::uint32_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF));
 }
 
-engine::Color ColorField(const json& spec, const char* key, engine::Color fallback) {
-    return spec.contains(key) ? ParseColor(spec[key], fallback) : fallback;
+engine::Color ColorField(const json& desc, const char* key, engine::Color fallback) {
+    return desc.contains(key) ? ParseColor(desc[key], fallback) : fallback;
 }
 
 // A word of the format to its value; an unknown word is a build error naming what it is.
@@ -90,15 +90,15 @@ engine::VAlign ParseVAlign(const std::string& s) {
     return engine::VAlign::Middle;
 }
 
-void ApplyTextProps(TextField& t, const json& spec) {
-    if (spec.contains("text")) t.SetText(spec["text"].get<std::string>());
+void ApplyTextProps(TextField& t, const json& desc) {
+    if (desc.contains("text")) t.SetText(desc["text"].get<std::string>());
     engine::TextStyle& s = t.style();
-    s.size = spec.value("fontSize", s.size);
-    s.color = ColorField(spec, "color", s.color);
-    if (spec.contains("align")) s.align = ParseAlign(spec["align"].get<std::string>());
-    if (spec.contains("valign")) s.valign = ParseVAlign(spec["valign"].get<std::string>());
-    s.bold = spec.value("bold", s.bold);
-    s.wrap = spec.value("wrap", s.wrap);
+    s.size = desc.value("fontSize", s.size);
+    s.color = ColorField(desc, "color", s.color);
+    if (desc.contains("align")) s.align = ParseAlign(desc["align"].get<std::string>());
+    if (desc.contains("valign")) s.valign = ParseVAlign(desc["valign"].get<std::string>());
+    s.bold = desc.value("bold", s.bold);
+    s.wrap = desc.value("wrap", s.wrap);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void ApplyTextProps(TextField& t, const json& spec) {
 void PackageBuilder::Fail(const std::string& reason) { throw BuildError(reason); }
 
 // A misspelt field would silently do nothing: say so (the object is still built).
-void PackageBuilder::WarnUnknownFields(const json& spec, const std::string& type) const {
+void PackageBuilder::WarnUnknownFields(const json& desc, const std::string& type) const {
     static const std::set<std::string> common = {"type", "name", "x", "y", "width", "height", "visible", "alpha",
                                                  "scale", "touchable", "relations", "gear"};
     static const std::map<std::string, std::set<std::string>> byType = {
@@ -120,10 +120,10 @@ void PackageBuilder::WarnUnknownFields(const json& spec, const std::string& type
         {"list", {"component", "item", "columns", "lineGap", "columnGap", "numItems", "set"}},
         {"loader", {"url"}}};
     auto own = byType.find(type);
-    for (auto& [key, value] : spec.items())
+    for (auto& [key, value] : desc.items())
         if (!common.count(key) && (own == byType.end() || !own->second.count(key)))
             engine::Log::Warning("UI package " + package_.name() + ": in \"" + building_ + "\", " + type + " \"" +
-                                 spec.value("name", std::string()) + "\" has the unknown field \"" + key + "\"");
+                                 desc.value("name", std::string()) + "\" has the unknown field \"" + key + "\"");
 }
 
 std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
@@ -141,31 +141,31 @@ std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
 
 std::shared_ptr<UIObject> PackageBuilder::BuildComponent(const std::string& component, bool asButton, int depth) {
     if (depth > kMaxDepth) Fail("components refer to each other in a cycle at \"" + component + "\"");
-    const json* spec = package_.ComponentSpec(component);
-    if (!spec) Fail(depth == 0 ? "no such component" : "it refers to the missing component \"" + component + "\"");
-    std::string type = spec->value("type", std::string("component"));
+    const json* desc = package_.ComponentSpec(component);
+    if (!desc) Fail(depth == 0 ? "no such component" : "it refers to the missing component \"" + component + "\"");
+    std::string type = desc->value("type", std::string("component"));
     std::shared_ptr<UIComponent> c;
     if (asButton || type == "button") c = std::make_shared<Button>();
     else if (type == "list") c = std::make_shared<List>();
     else if (type == "component") c = std::make_shared<UIComponent>();
     else Fail("component \"" + component + "\" has the unknown type \"" + type + "\"");
     c->SetName(component);
-    Fill(*c, *spec, depth);
+    Fill(*c, *desc, depth);
     return c;
 }
 
-void PackageBuilder::Fill(UIComponent& c, const json& spec, int depth) {
-    c.SetSize(spec.value("width", c.width()), spec.value("height", c.height()));
-    c.SetOpaque(spec.value("opaque", c.opaque()));
-    c.SetClipChildren(spec.value("clip", c.clipChildren()));
-    if (spec.contains("controllers"))
-        for (const json& ctl : spec["controllers"]) {
+void PackageBuilder::Fill(UIComponent& c, const json& desc, int depth) {
+    c.SetSize(desc.value("width", c.width()), desc.value("height", c.height()));
+    c.SetOpaque(desc.value("opaque", c.opaque()));
+    c.SetClipChildren(desc.value("clip", c.clipChildren()));
+    if (desc.contains("controllers"))
+        for (const json& ctl : desc["controllers"]) {
             std::vector<std::string> pages = ctl.value("pages", std::vector<std::string>{});
             if (pages.empty()) Fail("controller \"" + ctl.value("name", std::string()) + "\" has no pages");
             c.AddController(ctl.at("name").get<std::string>(), std::move(pages), ctl.value("selected", 0));
         }
-    if (spec.contains("children"))
-        for (const json& childSpec : spec["children"]) {
+    if (desc.contains("children"))
+        for (const json& childSpec : desc["children"]) {
             auto child = BuildChild(childSpec, depth);
             UIObject* raw = child.get();
             c.AddChild(std::move(child));
@@ -178,8 +178,8 @@ void PackageBuilder::Fill(UIComponent& c, const json& spec, int depth) {
                 c.SetDisplayGear(raw, controller, g.at("pages").get<std::vector<int>>());
             }
         }
-    if (spec.contains("transitions"))
-        for (const json& t : spec["transitions"]) {
+    if (desc.contains("transitions"))
+        for (const json& t : desc["transitions"]) {
             std::vector<TransitionKey> keys;
             for (const json& k : t.at("keys")) {
                 TransitionKey key;
@@ -197,15 +197,15 @@ void PackageBuilder::Fill(UIComponent& c, const json& spec, int depth) {
         }
 }
 
-void PackageBuilder::ApplyCommon(UIObject& o, const json& spec) {
-    if (spec.contains("name")) o.SetName(spec["name"].get<std::string>());
-    o.SetPosition(spec.value("x", o.x()), spec.value("y", o.y()));
-    o.SetSize(spec.value("width", o.width()), spec.value("height", o.height()));
-    o.SetVisible(spec.value("visible", o.visible()));
-    o.SetAlpha(spec.value("alpha", o.alpha()));
-    o.SetTouchable(spec.value("touchable", o.touchable()));
-    if (spec.contains("scale")) {
-        float s = spec["scale"].get<float>();
+void PackageBuilder::ApplyCommon(UIObject& o, const json& desc) {
+    if (desc.contains("name")) o.SetName(desc["name"].get<std::string>());
+    o.SetPosition(desc.value("x", o.x()), desc.value("y", o.y()));
+    o.SetSize(desc.value("width", o.width()), desc.value("height", o.height()));
+    o.SetVisible(desc.value("visible", o.visible()));
+    o.SetAlpha(desc.value("alpha", o.alpha()));
+    o.SetTouchable(desc.value("touchable", o.touchable()));
+    if (desc.contains("scale")) {
+        float s = desc["scale"].get<float>();
         o.SetScale(s, s);
     }
 }
@@ -223,17 +223,17 @@ void PackageBuilder::ApplyOverrides(UIComponent& target, const json& set) {
     }
 }
 
-std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& spec, int depth) {
-    if (!spec.is_object()) Fail("a child is not an object");
-    std::string type = spec.value("type", std::string());
-    WarnUnknownFields(spec, type);
+std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc, int depth) {
+    if (!desc.is_object()) Fail("a child is not an object");
+    std::string type = desc.value("type", std::string());
+    WarnUnknownFields(desc, type);
     std::shared_ptr<UIObject> o;
-    if (type == "component" || type == "button" || (type == "list" && spec.contains("component"))) {
-        if (spec.contains("component")) {
-            o = BuildComponent(spec["component"].get<std::string>(), type == "button", depth + 1);
+    if (type == "component" || type == "button" || (type == "list" && desc.contains("component"))) {
+        if (desc.contains("component")) {
+            o = BuildComponent(desc["component"].get<std::string>(), type == "button", depth + 1);
         } else {
             auto c = type == "button" ? std::make_shared<Button>() : std::make_shared<UIComponent>();
-            Fill(*c, spec, depth + 1);
+            Fill(*c, desc, depth + 1);
             o = c;
         }
     } else if (type == "list") {
@@ -241,40 +241,40 @@ std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& spec, int depth
         o = list;
     } else if (type == "graph") {
         auto g = std::make_shared<Graph>();
-        std::string shape = spec.value("shape", std::string("rect"));
+        std::string shape = desc.value("shape", std::string("rect"));
         g->shape = shape == "circle" ? Shape::Circle : shape == "roundRect" ? Shape::RoundRect : Shape::Rect;
         if (shape != "rect" && shape != "circle" && shape != "roundRect") Fail("unknown shape \"" + shape + "\"");
-        g->color = ColorField(spec, "color", g->color);
-        g->radius = spec.value("radius", 0.0f);
-        g->lineSize = spec.value("lineSize", 0.0f);
-        g->lineColor = ColorField(spec, "lineColor", g->lineColor);
-        if (spec.contains("image")) g->texture = package_.GetImage(spec["image"].get<std::string>());
+        g->color = ColorField(desc, "color", g->color);
+        g->radius = desc.value("radius", 0.0f);
+        g->lineSize = desc.value("lineSize", 0.0f);
+        g->lineColor = ColorField(desc, "lineColor", g->lineColor);
+        if (desc.contains("image")) g->texture = package_.GetImage(desc["image"].get<std::string>());
         o = g;
     } else if (type == "image") {
         auto img = std::make_shared<Image>();
-        std::string image = spec.value("image", std::string());
+        std::string image = desc.value("image", std::string());
         img->SetTexture(package_.GetImage(image));
         if (!img->texture()) Fail("image \"" + image + "\" is not in the package");
         o = img;
     } else if (type == "text") {
         auto t = std::make_shared<TextField>();
-        ApplyTextProps(*t, spec);
+        ApplyTextProps(*t, desc);
         o = t;
     } else if (type == "progress") {
         auto p = std::make_shared<ProgressBar>();
-        p->SetMin(spec.value("min", 0.0));
-        p->SetMax(spec.value("max", 100.0));
-        p->SetValue(spec.value("value", p->max()));
+        p->SetMin(desc.value("min", 0.0));
+        p->SetMax(desc.value("max", 100.0));
+        p->SetValue(desc.value("value", p->max()));
         auto& look = p->look();
-        look.track = ColorField(spec, "trackColor", look.track);
-        look.fill = ColorField(spec, "fillColor", look.fill);
-        look.lowFill = ColorField(spec, "lowColor", spec.contains("fillColor") ? look.fill : look.lowFill);
-        look.radius = spec.value("radius", look.radius);
-        look.segments = spec.value("segments", look.segments);
-        look.gap = spec.value("gap", look.gap);
-        look.showText = spec.value("showText", look.showText);
-        look.fontSize = spec.value("fontSize", look.fontSize);
-        look.textColor = ColorField(spec, "textColor", look.textColor);
+        look.track = ColorField(desc, "trackColor", look.track);
+        look.fill = ColorField(desc, "fillColor", look.fill);
+        look.lowFill = ColorField(desc, "lowColor", desc.contains("fillColor") ? look.fill : look.lowFill);
+        look.radius = desc.value("radius", look.radius);
+        look.segments = desc.value("segments", look.segments);
+        look.gap = desc.value("gap", look.gap);
+        look.showText = desc.value("showText", look.showText);
+        look.fontSize = desc.value("fontSize", look.fontSize);
+        look.textColor = ColorField(desc, "textColor", look.textColor);
         o = p;
     } else if (type == "loader") {
         auto l = std::make_shared<Loader>();
@@ -282,24 +282,24 @@ std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& spec, int depth
     } else {
         Fail("a child has the unknown type \"" + type + "\"");
     }
-    ApplyCommon(*o, spec);
+    ApplyCommon(*o, desc);
     if (UIComponent* c = o->AsComponent()) {
-        if (spec.contains("title")) c->SetText(spec["title"].get<std::string>());
-        if (spec.contains("set")) ApplyOverrides(*c, spec["set"]);
+        if (desc.contains("title")) c->SetText(desc["title"].get<std::string>());
+        if (desc.contains("set")) ApplyOverrides(*c, desc["set"]);
     }
-    if (spec.contains("icon")) o->SetIcon(spec["icon"].get<std::string>());
-    if (Loader* l = o->AsLoader()) l->SetUrl(spec.value("url", std::string()));
+    if (desc.contains("icon")) o->SetIcon(desc["icon"].get<std::string>());
+    if (Loader* l = o->AsLoader()) l->SetUrl(desc.value("url", std::string()));
     if (List* list = o->AsList()) {
-        if (spec.contains("item")) {
-            std::string item = spec["item"].get<std::string>();
+        if (desc.contains("item")) {
+            std::string item = desc["item"].get<std::string>();
             if (!package_.HasComponent(item)) Fail("list \"" + list->name() + "\" names the missing item \"" + item + "\"");
             list->SetDefaultItem("ui://" + package_.name() + "/" + item);
         }
-        list->SetColumns(spec.value("columns", 1));
-        list->SetLineGap(spec.value("lineGap", 0.0f));
-        list->SetColumnGap(spec.value("columnGap", 0.0f));
+        list->SetColumns(desc.value("columns", 1));
+        list->SetLineGap(desc.value("lineGap", 0.0f));
+        list->SetColumnGap(desc.value("columnGap", 0.0f));
         list->SetClipChildren(true);
-        if (spec.contains("numItems")) list->SetNumItems(spec["numItems"].get<int>());
+        if (desc.contains("numItems")) list->SetNumItems(desc["numItems"].get<int>());
     }
     return o;
 }

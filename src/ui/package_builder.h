@@ -18,11 +18,11 @@ public:
 
 private:
     std::shared_ptr<UIObject> BuildComponent(const std::string& component, bool asButton, int depth);
-    std::shared_ptr<UIObject> BuildChild(const nlohmann::json& spec, int depth);
-    void Fill(UIComponent& target, const nlohmann::json& spec, int depth);
-    void ApplyCommon(UIObject& object, const nlohmann::json& spec);
+    std::shared_ptr<UIObject> BuildChild(const nlohmann::json& desc, int depth);
+    void Fill(UIComponent& target, const nlohmann::json& desc, int depth);
+    void ApplyCommon(UIObject& object, const nlohmann::json& desc);
     void ApplyOverrides(UIComponent& target, const nlohmann::json& set);
-    void WarnUnknownFields(const nlohmann::json& spec, const std::string& type) const;
+    void WarnUnknownFields(const nlohmann::json& desc, const std::string& type) const;
     [[noreturn]] void Fail(const std::string& reason);
 
     const UIPackage& package_;

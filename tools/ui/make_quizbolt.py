@@ -63,9 +63,9 @@ def background():
 
 
 def page(children, **kw):
-    spec = {"width": W, "height": H, "opaque": True, "clip": True, "children": background() + children}
-    spec.update(kw)
-    return spec
+    desc = {"width": W, "height": H, "opaque": True, "clip": True, "children": background() + children}
+    desc.update(kw)
+    return desc
 
 
 def dialog(children, card_y=560, card_h=800):
