@@ -1,7 +1,16 @@
-# quizbolt_module(NAME folder DEPS ...): a library from every .cpp in the folder (recursively).
+# quizbolt_module(NAME [SOURCES ...] [EXCLUDE ...] DEPS ...): a library from the listed sources,
+# or else from every .cpp in the folder (recursively) but the excluded ones, which a second
+# target of the same folder owns. The order of the targets is checked by scripts/check_includes.py.
 function(quizbolt_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(M "" "" "SOURCES;EXCLUDE;DEPS" ${ARGN})
+  if(M_SOURCES)
+    set(sources ${M_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded ${M_EXCLUDE})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -2,18 +2,15 @@
 
 #include <cmath>
 
-#include "game/game_data.h"
-
 namespace content {
 namespace {
 
 constexpr float kDefaults[] = {3.0f, 5.0f};
 
-// The play pages read their countdowns from the progress store's run fields.
-float& Seconds(QuizMode mode) {
-    auto& data = game::GameData::Instance();
-    return mode == QuizMode::Judgement ? data.m_QuestionTime : data.m_Mode2_QuestionTime;
-}
+float g_unbound[] = {kDefaults[0], kDefaults[1]};
+float* g_home[] = {&g_unbound[0], &g_unbound[1]};
+
+float& Seconds(QuizMode mode) { return *g_home[mode == QuizMode::Judgement ? 0 : 1]; }
 
 }  // namespace
 
@@ -23,6 +20,13 @@ bool HotfixSettings::SetSecondsPerQuestion(QuizMode mode, float value) {
     if (!std::isfinite(value) || value < 0.5f || value > 600.0f) return false;
     Seconds(mode) = value;
     return true;
+}
+
+void HotfixSettings::BindCountdowns(float* judgement, float* keypad) {
+    *judgement = *g_home[0];
+    *keypad = *g_home[1];
+    g_home[0] = judgement;
+    g_home[1] = keypad;
 }
 
 void HotfixSettings::Reset() {

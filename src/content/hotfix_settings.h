@@ -1,6 +1,7 @@
 #pragma once
-// Values the hotfix scripts may change: the countdown of each mode, kept in the progress
-// store where the play pages read it when a question starts.
+// Values the hotfix scripts may change: the countdown of each mode. The progress store, which
+// the play pages read when a question starts, binds its own fields here; until then the values
+// are kept here and carried over when it binds.
 namespace content {
 
 enum class QuizMode { Judgement, Keypad };
@@ -12,6 +13,8 @@ public:
     // Accepts 0.5 to 600 seconds; false (value kept) otherwise.
     static bool SetSecondsPerQuestion(QuizMode mode, float seconds);
     static void Reset();
+    // Makes the two fields the countdowns' home from now on; they take the current values.
+    static void BindCountdowns(float* judgement, float* keypad);
 };
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "game/game_data.h"
 
+#include "content/hotfix_settings.h"
 #include "game/save_manager.h"
 
 namespace game {
@@ -7,6 +8,9 @@ namespace {
 int Load(const char* key) { return SaveManager::Instance().LoadInt(key, 0); }
 void Store(const char* key, int value) { SaveManager::Instance().SaveInt(key, value); }
 }  // namespace
+
+// The hotfix scripts change the countdowns where the play pages read them.
+GameData::GameData() { content::HotfixSettings::BindCountdowns(&m_QuestionTime, &m_Mode2_QuestionTime); }
 
 GameData& GameData::Instance() {
     static GameData m_instance;

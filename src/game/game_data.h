@@ -38,7 +38,7 @@ public:
     float m_Mode2_QuestionTime = 5.0f;
 
 private:
-    GameData() = default;
+    GameData();
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;
 };

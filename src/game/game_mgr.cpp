@@ -1,13 +1,28 @@
 #include "game/game_mgr.h"
 
 #include "engine/log.h"
+#include "engine/random.h"
 #include "frame/text_format.h"
+#include "game/game_data.h"
+#include "game/question_generator.h"
 
 namespace game {
 
 void GameMgr::Awake() {
     m_instance = engine::Ref<GameMgr>(this);
     Init();
+}
+
+int GameMgr::GetQuestionLevel() {
+    GameData& data = GameData::Instance();
+    data.m_questionLevel = QuestionLevel(data.m_QuestionCount);
+    return data.m_questionLevel;
+}
+
+QuestionData GameMgr::CreateQuestion(int gametype) {
+    GetQuestionLevel();
+    return GenerateQuestion(GameData::Instance().m_QuestionCount, gametype,
+                            [](int from, int to) { return engine::Random::Range(from, to + 1); });
 }
 
 void GameMgr::SetGameRoot(engine::GameObject* _gameroot) {

@@ -44,8 +44,10 @@ public:
     bool IsSucess() const { return m_IsSucess; }
     void SetIsSucess(bool value);
 
-    // Questions; gametype 1 is the judgement mode, 2 the keypad mode.
+    // The next question of the run (gametype 1 judgement, 2 keypad) from the engine's random
+    // generator; it stores the question's level in GameData first.
     QuestionData CreateQuestion(int gametype);
+    // The level of the run's question count, stored in GameData.m_questionLevel.
     int GetQuestionLevel();
 
     // The scene's root component and camera, set by the scene start.
@@ -74,10 +76,6 @@ protected:
     bool m_IsSucess = false;
 
 private:
-    void Createjiafa(QuestionData& question, int gametype);
-    void Createjianfa(QuestionData& question, int gametype);
-    void CreateChengfa(QuestionData& question, int gametype);
-    void CreateChufa(QuestionData& question, int gametype);
     engine::Routine FailedSequence();
     engine::Routine WinSequence();
 

@@ -1,17 +1,13 @@
-// The question generator of the game manager. Every draw is uniform and includes both ends;
-// the order of draws is fixed (selector, operands, then the operation's own draws), so a seed
-// always gives the same run.
-#include "engine/random.h"
+#include "game/question_generator.h"
+
+#include <utility>
+
 #include "frame/text_format.h"
-#include "game/game_data.h"
-#include "game/game_mgr.h"
 
 namespace game {
 namespace {
 
 constexpr int kQuestionsPerLevel = 120;
-
-int Draw(int from, int to) { return engine::Random::Range(from, to + 1); }
 
 struct OperandRange {
     int from, to;
@@ -23,11 +19,11 @@ OperandRange RangeOf(int level) {
     return {1, 9};
 }
 
-// In the judgement mode four draws in ten propose a result 1 to 9 above the correct one.
-void Propose(QuestionData& q, float correct, int gametype) {
-    int w = Draw(0, 9);
+// Every operation draws w; only the judgement mode acts on it, with a result 1 to 9 too high.
+void Propose(QuestionData& q, float correct, int gametype, const RandomSource& draw) {
+    int w = draw(0, 9);
     if (gametype == 1 && w >= 6) {
-        q.result = correct + static_cast<float>(Draw(1, 9));
+        q.result = correct + static_cast<float>(draw(1, 9));
         q.right = false;
     } else {
         q.result = correct;
@@ -35,55 +31,51 @@ void Propose(QuestionData& q, float correct, int gametype) {
     }
 }
 
-}  // namespace
-
-int GameMgr::GetQuestionLevel() {
-    GameData& data = GameData::Instance();
-    data.m_questionLevel = data.m_QuestionCount / kQuestionsPerLevel + 1;
-    return data.m_questionLevel;
+void Createjiafa(QuestionData& q, int gametype, const RandomSource& draw) {
+    q.type = 1;
+    Propose(q, static_cast<float>(q.num1 + q.num2), gametype, draw);
 }
 
-QuestionData GameMgr::CreateQuestion(int gametype) {
+void Createjianfa(QuestionData& q, int gametype, const RandomSource& draw) {
+    q.type = 2;
+    if (q.num1 < q.num2) std::swap(q.num1, q.num2);
+    Propose(q, static_cast<float>(q.num1 - q.num2), gametype, draw);
+}
+
+void CreateChengfa(QuestionData& q, int gametype, const RandomSource& draw) {
+    q.type = 3;
+    Propose(q, static_cast<float>(q.num1 * q.num2), gametype, draw);
+}
+
+void CreateChufa(QuestionData& q, int gametype, const RandomSource& draw) {
+    q.type = 4;
+    if (q.num1 % q.num2 != 0) q.num1 = q.num2 * draw(1, 19);
+    Propose(q, static_cast<float>(q.num1) / static_cast<float>(q.num2), gametype, draw);
+    q.result = frame::Round2(q.result);
+}
+
+}  // namespace
+
+int QuestionLevel(int questionCount) { return questionCount / kQuestionsPerLevel + 1; }
+
+QuestionData GenerateQuestion(int questionCount, int gametype, const RandomSource& draw) {
     QuestionData q;
-    int s = Draw(0, 9);
-    int level = GetQuestionLevel();
+    int s = draw(0, 9);
+    int level = QuestionLevel(questionCount);
     OperandRange range = RangeOf(level);
-    q.num1 = Draw(range.from, range.to);
-    q.num2 = Draw(range.from, range.to);
+    q.num1 = draw(range.from, range.to);
+    q.num2 = draw(range.from, range.to);
     if (level == 2 || level == 3) {
-        if (s >= 1 && s <= 4) Createjiafa(q, gametype);
-        else if (s >= 5 && s <= 8) Createjianfa(q, gametype);
-        else if (s == 9) CreateChengfa(q, gametype);
-        else CreateChufa(q, gametype);
+        if (s >= 1 && s <= 4) Createjiafa(q, gametype, draw);
+        else if (s >= 5 && s <= 8) Createjianfa(q, gametype, draw);
+        else if (s == 9) CreateChengfa(q, gametype, draw);
+        else CreateChufa(q, gametype, draw);
     } else {
-        if (s >= 1 && s <= 5) Createjiafa(q, gametype);
-        else Createjianfa(q, gametype);
+        if (s >= 1 && s <= 5) Createjiafa(q, gametype, draw);
+        else Createjianfa(q, gametype, draw);
     }
     q.done = false;
     return q;
-}
-
-void GameMgr::Createjiafa(QuestionData& q, int gametype) {
-    q.type = 1;
-    Propose(q, static_cast<float>(q.num1 + q.num2), gametype);
-}
-
-void GameMgr::Createjianfa(QuestionData& q, int gametype) {
-    q.type = 2;
-    if (q.num1 < q.num2) std::swap(q.num1, q.num2);
-    Propose(q, static_cast<float>(q.num1 - q.num2), gametype);
-}
-
-void GameMgr::CreateChengfa(QuestionData& q, int gametype) {
-    q.type = 3;
-    Propose(q, static_cast<float>(q.num1 * q.num2), gametype);
-}
-
-void GameMgr::CreateChufa(QuestionData& q, int gametype) {
-    q.type = 4;
-    if (q.num1 % q.num2 != 0) q.num1 = q.num2 * Draw(1, 19);
-    Propose(q, static_cast<float>(q.num1) / static_cast<float>(q.num2), gametype);
-    q.result = frame::Round2(q.result);
 }
 
 }  // namespace game

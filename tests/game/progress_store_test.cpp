@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "content/hotfix_settings.h"
 #include "engine/settings.h"
 #include "game/game_data.h"
 #include "game/save_manager.h"
@@ -127,11 +128,33 @@ TEST(GameDataChild, FreshRunFields) {
     SaveManager::Instance().SaveInt("child looked", 1);
 }
 
-TEST(GameDataRunFields, StartFromTheirConstructionValues) {
-    Harness h;
-    ASSERT_EQ(RunChild("GameDataChild.FreshRunFields", h.dataDir()), 0);
-    Reopen(h);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("child looked"), 1);
+// A hotfix script may change a countdown before the progress store exists and after.
+TEST(GameDataChild, HotfixCountdowns) {
+    const char* store = std::getenv(kChildStore);
+    if (!store) GTEST_SKIP() << "runs as the child of GameDataRunFields";
+    engine::PlayerPrefs::Open(store);
+    using content::HotfixSettings;
+    using content::QuizMode;
+    ASSERT_TRUE(HotfixSettings::SetSecondsPerQuestion(QuizMode::Keypad, 7.0f));
+    GameData& d = GameData::Instance();
+    EXPECT_EQ(d.m_Mode2_QuestionTime, 7.0f);
+    EXPECT_EQ(d.m_QuestionTime, 3.0f);
+    ASSERT_TRUE(HotfixSettings::SetSecondsPerQuestion(QuizMode::Judgement, 4.5f));
+    EXPECT_EQ(d.m_QuestionTime, 4.5f);
+    d.m_Mode2_QuestionTime = 6.0f;
+    EXPECT_EQ(HotfixSettings::SecondsPerQuestion(QuizMode::Keypad), 6.0f);
+    SaveManager::Instance().SaveInt("child looked", 1);
+}
+
+// Each child checks a GameData made in its own fresh process.
+TEST(GameDataRunFields, StartFromTheirConstructionValuesAndFollowTheHotfixCountdowns) {
+    for (const char* child : {"GameDataChild.FreshRunFields", "GameDataChild.HotfixCountdowns"}) {
+        SCOPED_TRACE(child);
+        Harness h;
+        ASSERT_EQ(RunChild(child, h.dataDir()), 0);
+        Reopen(h);
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("child looked"), 1);
+    }
 }
 
 TEST(SaveManagerOps, LoginTimeCountsUp) {

@@ -5,6 +5,7 @@
 #include "engine/random.h"
 #include "game/game_data.h"
 #include "game/game_mgr.h"
+#include "game/question_generator.h"
 #include "support/harness.h"
 
 using game::GameData;
@@ -226,6 +227,56 @@ TEST_F(QuestionGenerator, DrawnExamplesComeOutAsExpected) {
         EXPECT_EQ(q.num1, e.num1) << e.a << "," << e.b;
         EXPECT_EQ(q.num2, e.num2) << e.a << "," << e.b;
         EXPECT_EQ(q.result, e.result) << e.a << "," << e.b;
+    }
+}
+
+// The generator alone, fed a script of draws: each draw must be asked for in this order and
+// with this range, and the script must be used up.
+struct Draw {
+    int from, to, value;
+};
+
+struct ScriptedCase {
+    const char* what;
+    int count, gametype;
+    std::vector<Draw> draws;
+    QuestionData expected;
+};
+
+TEST(GenerateQuestion, MakesTheQuestionOfItsDrawsInTheirOrder) {
+    const ScriptedCase cases[] = {
+        {"level 1 subtraction swaps", 0, 2, {{0, 9, 7}, {1, 9, 3}, {1, 9, 7}, {0, 9, 2}}, {7, 3, 4.0f, true, 2}},
+        {"judgement proposes too high", 119, 1, {{0, 9, 5}, {1, 9, 4}, {1, 9, 5}, {0, 9, 6}, {1, 9, 3}},
+         {4, 5, 12.0f, false, 1}},
+        {"keypad ignores a wrong draw", 1, 2, {{0, 9, 1}, {1, 9, 4}, {1, 9, 5}, {0, 9, 9}}, {4, 5, 9.0f, true, 1}},
+        {"division replaces the dividend", 150, 2, {{0, 9, 0}, {10, 98, 50}, {10, 98, 12}, {1, 19, 7}, {0, 9, 0}},
+         {84, 12, 7.0f, true, 4}},
+        {"division keeps a multiple", 239, 1, {{0, 9, 0}, {10, 98, 48}, {10, 98, 12}, {0, 9, 3}}, {48, 12, 4.0f, true, 4}},
+        {"level 3 multiplication", 240, 2, {{0, 9, 9}, {100, 998, 100}, {100, 998, 998}, {0, 9, 0}},
+         {100, 998, 99800.0f, true, 3}},
+        {"level 4 is level 1 again", 360, 2, {{0, 9, 9}, {1, 9, 2}, {1, 9, 8}, {0, 9, 0}}, {8, 2, 6.0f, true, 2}},
+    };
+    for (const ScriptedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t next = 0;
+        auto draw = [&](int from, int to) {
+            if (next == c.draws.size()) {
+                ADD_FAILURE() << "draw " << next << " is one too many";
+                return from;
+            }
+            const Draw& d = c.draws[next++];
+            EXPECT_EQ(from, d.from) << "draw " << next - 1;
+            EXPECT_EQ(to, d.to) << "draw " << next - 1;
+            return d.value;
+        };
+        QuestionData q = game::GenerateQuestion(c.count, c.gametype, draw);
+        EXPECT_EQ(next, c.draws.size());
+        EXPECT_EQ(q.num1, c.expected.num1);
+        EXPECT_EQ(q.num2, c.expected.num2);
+        EXPECT_EQ(q.result, c.expected.result);
+        EXPECT_EQ(q.right, c.expected.right);
+        EXPECT_EQ(q.type, c.expected.type);
+        EXPECT_FALSE(q.done);
     }
 }
 
