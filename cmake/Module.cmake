@@ -22,7 +22,8 @@ function(quizbolt_module name)
   endif()
 endfunction()
 
-# quizbolt_test_suite(NAME DEPS ...): one GoogleTest executable from tests/<folder>/*.cpp.
+# quizbolt_test_suite(NAME DEPS ...): one GoogleTest executable from tests/<folder>/*.cpp; its
+# tests carry the folder as their label, so `ctest -L <folder>` runs one area.
 function(quizbolt_test_suite name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,10 +35,11 @@ function(quizbolt_test_suite name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # The discovery splits list-valued properties, so the environment (two entries) is set by a
   # script that runs after the discovered tests are known.
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
   file(WRITE ${env_script}
     "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS ${folder} ENVIRONMENT\n"
     "    \"QUIZBOLT_RESOURCES=${PROJECT_SOURCE_DIR}/resources;QUIZBOLT_BIN=${PROJECT_BINARY_DIR}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})

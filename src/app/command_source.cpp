@@ -1,26 +1,37 @@
 #include "app/command_source.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace app {
 
-CommandSource::CommandSource(const std::string& source) {
-    std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "r");
-    if (!in) {
+CommandSource::CommandSource(const std::string& source, int interruptFd) {
+    bool standardInput = source == "-";
+    int in = standardInput ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (in >= 0 && fstat(in, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(in);
+        in = -1;
+    }
+    if (in < 0) {
         error_ = "cannot read the control file " + source;
         queue_->ended = true;
         return;
     }
-    reader_ = std::thread(Read, queue_, in, source != "-");
+    reader_ = std::thread(Read, queue_, in, interruptFd, !standardInput);
     // Standard input may stay open after the game ends: that thread is left to the process.
-    if (source == "-") reader_.detach();
+    if (standardInput) reader_.detach();
 }
 
 CommandSource::~CommandSource() {
     if (reader_.joinable()) reader_.join();
 }
 
-void CommandSource::Read(std::shared_ptr<Queue> q, std::FILE* in, bool close) {
+void CommandSource::Read(std::shared_ptr<Queue> q, int in, int interruptFd, bool close) {
     std::string line;
     auto push = [&] {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -31,12 +42,26 @@ void CommandSource::Read(std::shared_ptr<Queue> q, std::FILE* in, bool close) {
         line.clear();
         q->ready.notify_one();
     };
-    for (int c; (c = std::fgetc(in)) != EOF;) {
-        if (c == '\n') push();
-        else line.push_back(static_cast<char>(c));
+    char buffer[4096];
+    for (;;) {
+        pollfd fds[2] = {{in, POLLIN, 0}, {interruptFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents & POLLIN) break;
+        ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (!line.empty()) push();
+            break;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') push();
+            else line.push_back(buffer[i]);
+        }
     }
-    if (!line.empty()) push();
-    if (close) std::fclose(in);
+    if (close) ::close(in);
     std::lock_guard lock(q->mutex);
     q->ended = true;
     q->ready.notify_one();

@@ -13,8 +13,10 @@ namespace app {
 
 class CommandSource {
 public:
-    // "-" reads standard input. An unreadable file gives an error (see error()).
-    explicit CommandSource(const std::string& source);
+    // "-" reads standard input. An unreadable file gives an error (see error()). Once
+    // interruptFd (if not -1) turns readable, the input counts as ended, so a wait for the next
+    // line never outlasts a request to stop.
+    CommandSource(const std::string& source, int interruptFd);
     ~CommandSource();
     CommandSource(const CommandSource&) = delete;
     CommandSource& operator=(const CommandSource&) = delete;
@@ -34,7 +36,7 @@ private:
         std::deque<std::string> lines;
         bool ended = false;
     };
-    static void Read(std::shared_ptr<Queue> queue, std::FILE* in, bool close);
+    static void Read(std::shared_ptr<Queue> queue, int in, int interruptFd, bool close);
     std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     std::string error_;
     std::thread reader_;

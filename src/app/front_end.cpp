@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -19,6 +20,8 @@
 #include "app/mixer_audio.h"
 #include "app/options.h"
 #include "app/preview.h"
+#include "app/resource_folder.h"
+#include "app/stop_signals.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -34,21 +37,12 @@ const engine::Color kBackground = engine::Color::Hex(0x0B1020);
 // The longest a headless frame waits for running transfers to move.
 constexpr int kTransferWaitMs = 5;
 
-std::string DefaultResources(const char* argv0) {
-    if (const char* env = std::getenv("QUIZBOLT_RESOURCES"); env && *env) return env;
-    std::error_code ec;
-    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    auto beside = exe.parent_path() / "resources";
-    if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    return QUIZBOLT_SOURCE_RESOURCES;
-}
-
 // SDL and its libraries for the life of the run.
 struct SdlSession {
     bool ok = false;
     explicit SdlSession(bool headless) {
         if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours save progress first
         ok = SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && TTF_Init() == 0;
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     }
@@ -71,15 +65,15 @@ public:
     int Run() {
         std::unique_ptr<CommandSource> commands;
         if (!options_.control.empty()) {
-            commands = std::make_unique<CommandSource>(options_.control);
+            commands = std::make_unique<CommandSource>(options_.control, stop_signals::WakeFd());
             if (!commands->error().empty()) {
                 control_.Reply("error " + commands->error());
-                commands.reset();
+                return 1;
             }
         }
         int frames = options_.frames;
         if (frames < 0 && !options_.screenshot.empty() && !commands) frames = 1;
-        for (int done = 0; !engine::Application::quitRequested();) {
+        for (int done = 0; !engine::Application::quitRequested() && !stop_signals::Received();) {
             if (commands && pending_ == 0) {
                 // Headless time stands still between commands, so it waits for the next one;
                 // the window keeps running and takes only what has arrived.
@@ -109,6 +103,8 @@ public:
             else  // as fast as frames go, but a download is waited on rather than polled
                 engine::WebRequest::WaitForActivity(kTransferWaitMs);
         }
+        if (int signal = stop_signals::Received())
+            engine::Log::Info(std::string("quizbolt: SIG") + sigabbrev_np(signal) + ": saving progress and quitting");
         if (pending_ > 0)  // the game ended before the frames a script asked for ran
             control_.Reply("error frames " + std::to_string(asked_) + ": the run ended after " +
                            std::to_string(asked_ - pending_) + " of them");
@@ -176,6 +172,10 @@ int Main(int argc, char** argv) {
         std::cout << Usage();
         return 0;
     }
+    if (parsed.version) {
+        std::cout << "quizbolt " << engine::Application::version() << "\n";
+        return 0;
+    }
     if (!parsed.error.empty()) {
         std::cerr << "quizbolt: " << parsed.error << "\n" << Usage();
         return 2;
@@ -185,7 +185,8 @@ int Main(int argc, char** argv) {
     std::unique_ptr<LogFile> logFile;
     if (!o.logFile.empty()) logFile = std::make_unique<LogFile>(o.logFile);
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
-    engine::Application::SetResourcesPath(o.resources.empty() ? DefaultResources(argv[0]) : o.resources);
+    engine::Application::SetResourcesPath(o.resources.empty() ? DefaultResources() : o.resources);
+    stop_signals::Install();
     engine::Application::SetTargetFrameRate(o.fps);
 
     FontFaces font = FindCjkFonts();

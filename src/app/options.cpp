@@ -23,7 +23,7 @@ const char* Usage() {
     return "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
            "                [--hot-update] [--remote-base URL] [--ads interactive|complete|skip|fail]\n"
            "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
-           "                [--preview Package/Component] [--scene NAME] [--help]\n"
+           "                [--preview Package/Component] [--scene NAME] [--version] [--help]\n"
            "\n"
            "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
            "  --data-dir DIR    persistent folder (settings, downloaded content)\n"
@@ -40,10 +40,15 @@ const char* Usage() {
            "  --log-file FILE   also write the log to FILE\n"
            "  --preview P/C     show the UI package component C of package P alone\n"
            "  --scene NAME      load the scene NAME at start instead of the game\n"
+           "  --version         print the version and exit\n"
            "\n"
            "control commands (one per line; answers on standard output):\n"
            "  frames N | click PAGE.path | key NAME | text PAGE.path | tree PAGE | settings |\n"
-           "  screenshot FILE | quit\n";
+           "  screenshot FILE | quit\n"
+           "\n"
+           "exit status: 0 when the game ends (quit, the window closed, SIGINT or SIGTERM, with\n"
+           "progress saved), 1 on an error (a folder, resource, control file or screenshot it\n"
+           "cannot use; no window), 2 on a bad command line\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -61,6 +66,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         };
         std::string v;
         if (a == "--help" || a == "-h") r.help = true;
+        else if (a == "--version") r.version = true;
         else if (a == "--headless") o.headless = true;
         else if (a == "--hot-update") o.hotUpdate = true;
         else if (a == "--data-dir") value(o.dataDir);

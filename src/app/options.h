@@ -10,6 +10,7 @@ namespace app {
 struct ParseResult {
     engine::LaunchOptions options;
     bool help = false;
+    bool version = false;
     std::string error;  // non-empty: the command line is wrong
 };
 

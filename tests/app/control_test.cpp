@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "support/child_process.h"
 #include "support/harness.h"
@@ -126,17 +127,23 @@ TEST_F(ControlChannel, FramesCutShortByTheEndOfTheRunAreReported) {
     EXPECT_EQ(p->Wait(), 0);
 }
 
-TEST_F(ControlChannel, AnUnreadableScriptIsReportedAndTheRunGoesOn) {
-    ChildProcess p(Executable(), {"--headless", "--data-dir", data_.str(), "--control",
-                                  (data_ / "missing.txt").string(), "--frames", "3"});
-    EXPECT_EQ(p.ReadLine().value_or(""), "error cannot read the control file " + (data_ / "missing.txt").string());
-    EXPECT_EQ(p.Wait(), 0);
+TEST_F(ControlChannel, AnUnreadableScriptIsAnErrorLineAndExitOne) {
+    for (const std::filesystem::path& script : {data_ / "missing.txt", data_.path()}) {
+        ChildProcess p(Executable(), {"--headless", "--data-dir", data_.str(), "--control", script.string()});
+        EXPECT_EQ(p.ReadLine().value_or(""), "error cannot read the control file " + script.string());
+        EXPECT_EQ(p.Wait(std::chrono::seconds(20)), 1) << script;
+    }
 }
 
-TEST(CommandLineRun, HelpAndBadOptions) {
+// The exit statuses --help documents: 0 for help and version, 2 for a bad command line.
+TEST(CommandLineRun, HelpVersionAndBadOptions) {
     ChildProcess help(Executable(), {"--help"});
     EXPECT_EQ(help.ReadLine().value_or("").rfind("usage: quizbolt", 0), 0u);
+    EXPECT_EQ(help.ReadUntil("exit status: 0").has_value(), true);
     EXPECT_EQ(help.Wait(), 0);
+    ChildProcess version(Executable(), {"--version"});
+    EXPECT_TRUE(std::regex_match(version.ReadLine().value_or(""), std::regex(R"(quizbolt \d+\.\d+\.\d+)")));
+    EXPECT_EQ(version.Wait(), 0);
     ChildProcess bad(Executable(), {"--size", "huge"});
     EXPECT_EQ(bad.Wait(), 2);
     EXPECT_TRUE(bad.ErrorContains("quizbolt: --size wants WxH"));

@@ -66,6 +66,11 @@ void GameProcess::Kill() {
     child_.Wait();
 }
 
+int GameProcess::Signal(int signal) {
+    child_.Kill(signal);
+    return child_.Wait(std::chrono::seconds(20));
+}
+
 std::string GameProcess::LastLogLine(const std::string& text) {
     const std::string& all = child_.errorText();
     size_t at = all.rfind(text);

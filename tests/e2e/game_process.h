@@ -33,6 +33,8 @@ public:
     int Quit();
     // Ends the process at once, as a power cut or a kill would.
     void Kill();
+    // Sends signal (the input stays open, so the game is waiting for a command); the exit status.
+    int Signal(int signal);
 
     // The last log line containing text, or "".
     std::string LastLogLine(const std::string& text);
