@@ -24,7 +24,7 @@ void Input::RemoveHandler(int id) {
     std::erase_if(keyHandlers_, [id](const auto& e) { return e.id == id; });
 }
 
-void Input::Dispatch() {
+void Input::Dispatch(bool onTopOnly) {
     pressedThisFrame_ = releasedThisFrame_ = false;
     keysDown_.clear();
     auto pointers = std::move(pointerQueue_);
@@ -39,6 +39,7 @@ void Input::Dispatch() {
         auto handlers = pointerHandlers_;  // a handler may add or remove handlers
         overUI_ = false;
         for (auto& h : handlers) {
+            if (onTopOnly && h.order > kOnTop) break;
             if (h.fn(e)) overUI_ = true;
             if (overUI_) break;
         }
@@ -54,7 +55,7 @@ void Input::Dispatch() {
         }
         auto handlers = keyHandlers_;
         for (auto& h : handlers)
-            if (h.fn(k)) break;
+            if ((onTopOnly && h.order > kOnTop) || h.fn(k)) break;
     }
 }
 

@@ -30,7 +30,9 @@ public:
     void Push(const PointerEvent& event) { pointerQueue_.push_back(event); }
     void Push(const KeyEvent& event) { keyQueue_.push_back(event); }
 
-    // Lower order runs first.
+    // Lower order runs first. Handlers at kOnTop or lower sit above the game (a video overlay,
+    // the veil of a paused window): only they are served while the world is paused.
+    static constexpr int kOnTop = -100;
     int AddPointerHandler(PointerHandler handler, int order);
     int AddKeyHandler(KeyHandler handler, int order);
     void RemoveHandler(int id);
@@ -45,8 +47,8 @@ public:
     // Whether the pointer event now being handed out was taken by an earlier handler.
     bool pointerOverUI() const { return overUI_; }
 
-    // Called by the frame loop.
-    void Dispatch();
+    // Called by the frame loop; while the game is held only handlers on top are served.
+    void Dispatch(bool onTopOnly = false);
 
 private:
     template <class H>

@@ -37,6 +37,13 @@ World::~World() {
 World& World::Current() { return *g_current; }
 bool World::Exists() { return g_current != nullptr; }
 
+void World::SetPaused(PauseReason reason, bool paused) {
+    bool was = this->paused();
+    if (paused) pauseReasons_ |= Bit(reason);
+    else pauseReasons_ &= ~Bit(reason);
+    if (was != this->paused()) Log::Info(this->paused() ? "World paused" : "World resumed");
+}
+
 void World::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == screenWidth_ && height == screenHeight_)) return;
     screenWidth_ = width;
@@ -81,13 +88,13 @@ void World::Frame(double realDelta) {
     TimeState& t = time_;
     t.frameCount += 1;
     t.unscaledDeltaTime = static_cast<float>(realDelta);
-    t.deltaTime = static_cast<float>(realDelta * t.timeScale);
+    t.deltaTime = paused() ? 0.0f : static_cast<float>(realDelta * t.timeScale);
     t.unscaledTime += realDelta;
     t.realtime += realDelta;
     t.time += t.deltaTime;
 
     WebRequest::PollAll();
-    input_->Dispatch();
+    input_->Dispatch(paused());
     RunHooks(FramePhase::Input);
     RunStarts();
     RunFixed();

@@ -30,6 +30,10 @@ enum class FramePhase {
     EndOfFrame  // after drawing, before end-of-frame routines
 };
 
+// Why the world stands still, as a phone pauses an app: a video covers the game, or the window
+// is away (hidden, minimised, unfocused). The world is paused while any reason is held.
+enum class PauseReason { Video, Away };
+
 struct TimeState {
     float deltaTime = 0.0f;
     float unscaledDeltaTime = 0.0f;
@@ -57,6 +61,13 @@ public:
     void Frame(double realDelta);
 
     TimeState& time() { return time_; }
+
+    // While paused, scaled time and the scaled frame delta stand still (so do routines waiting
+    // on game time and fixed steps), and input goes only to handlers on top of the game
+    // (Input::kOnTop). Real time, real-time waits and per-frame steps go on.
+    void SetPaused(PauseReason reason, bool paused);
+    bool paused() const { return pauseReasons_ != 0; }
+    bool pausedFor(PauseReason reason) const { return (pauseReasons_ & Bit(reason)) != 0; }
     Input& input() { return *input_; }
     SceneManager& scenes() { return *scenes_; }
 
@@ -107,6 +118,7 @@ private:
         int order;
         std::function<void()> fn;
     };
+    static unsigned Bit(PauseReason reason) { return 1u << static_cast<unsigned>(reason); }
     void RunHooks(FramePhase phase);
     void RunStarts();
     void RunFixed();
@@ -139,6 +151,7 @@ private:
     int lastScene_ = 1;
     int activeScene_ = 1;
     bool compactNeeded_ = false;
+    unsigned pauseReasons_ = 0;
 };
 
 }  // namespace engine

@@ -31,10 +31,13 @@ void Connect(Stage& stage, engine::World& world) {
         },
         0);
     Timers* timers = &stage.timers;
-    world.AddFrameHook(engine::FramePhase::Timers,
-                       [timers, &world] { timers->Update(world.time().unscaledDeltaTime); });
-    world.AddFrameHook(engine::FramePhase::Tweens,
-                       [&world] { UIRoot::AdvanceTransitions(world.time().unscaledDeltaTime); });
+    // The pages' timers and transitions run on unscaled time, yet stand still with the world.
+    world.AddFrameHook(engine::FramePhase::Timers, [timers, &world] {
+        if (!world.paused()) timers->Update(world.time().unscaledDeltaTime);
+    });
+    world.AddFrameHook(engine::FramePhase::Tweens, [&world] {
+        if (!world.paused()) UIRoot::AdvanceTransitions(world.time().unscaledDeltaTime);
+    });
     world.AddFrameHook(engine::FramePhase::Draw, [root, &world] {
         if (engine::Canvas* canvas = world.canvas()) root->DrawTo(*canvas);
     });

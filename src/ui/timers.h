@@ -2,7 +2,8 @@
 // Repeating timers of the current engine::World, run in the timers phase of each frame on the
 // unscaled frame time. A timer fires at most once per frame: when its elapsed time reaches the
 // interval, the interval is taken off and the timer fires once; a remainder above 0.03 s (a tick
-// that fell due more than once this frame) is dropped rather than caught up.
+// that fell due more than once this frame) is dropped rather than caught up. They stand still
+// while the world is paused.
 #include <any>
 #include <functional>
 #include <vector>

@@ -66,4 +66,26 @@ TEST(Input, KeyHandlersStopAtTheFirstThatTakesTheKey) {
     EXPECT_EQ(got, (std::vector<std::string>{"aEscape", "a7", "b7"}));
 }
 
+
+// While the world is paused only what sits on top of the game (a video, a veil) hears input.
+TEST(Input, APausedWorldServesOnlyHandlersOnTop) {
+    Harness h;
+    Input& in = h.world().input();
+    std::vector<std::string> got;
+    in.AddPointerHandler([&](const PointerEvent&) { return got.push_back("page"), false; }, 0);
+    in.AddKeyHandler([&](const KeyEvent&) { return got.push_back("page key"), false; }, 10);
+    in.AddPointerHandler([&](const PointerEvent&) { return got.push_back("overlay"), false; }, Input::kOnTop);
+    in.AddKeyHandler([&](const KeyEvent&) { return got.push_back("overlay key"), false; }, Input::kOnTop);
+    h.world().SetPaused(PauseReason::Video, true);
+    in.Push(PointerEvent{PointerEvent::Type::Down, {1, 2}, 0});
+    in.Push(KeyEvent{"Y", true});
+    h.Step();
+    EXPECT_EQ(got, (std::vector<std::string>{"overlay", "overlay key"}));
+    h.world().SetPaused(PauseReason::Video, false);
+    in.Push(PointerEvent{PointerEvent::Type::Up, {1, 2}, 0});
+    in.Push(KeyEvent{"Y", false});
+    h.Step();
+    EXPECT_EQ(got, (std::vector<std::string>{"overlay", "overlay key", "overlay", "page", "overlay key", "page key"}));
+}
+
 }  // namespace

@@ -110,4 +110,45 @@ TEST(Frame, TimeAdvancesScaledAndUnscaled) {
     EXPECT_EQ(Time::frameCount(), 10);
 }
 
+
+Routine WaitThenMark(Wait wait, bool* done) {
+    co_await wait;
+    *done = true;
+}
+
+// A paused world keeps real time going (a video plays and ends) while game time stands still.
+TEST(Pause, GameTimeStandsStillWhileAnyReasonIsHeld) {
+    Harness h(0.1);
+    World& w = h.world();
+    auto* counter = GameObject::Create("c")->AddComponent<FixedCounter>();
+    bool scaledDone = false, realDone = false;
+    counter->StartCoroutine(WaitThenMark(Wait::Seconds(0.45), &scaledDone));
+    counter->StartCoroutine(WaitThenMark(Wait::RealSeconds(0.5), &realDone));
+    h.Step();
+    int fixedBefore = counter->fixed;
+
+    w.SetPaused(PauseReason::Video, true);
+    w.SetPaused(PauseReason::Away, true);
+    w.SetPaused(PauseReason::Video, false);  // still away
+    EXPECT_TRUE(w.paused());
+    h.Step(10);
+    EXPECT_NEAR(Time::time(), 0.1, 1e-6);
+    EXPECT_EQ(Time::deltaTime(), 0.0f);
+    EXPECT_NEAR(Time::unscaledDeltaTime(), 0.1f, 1e-6f);
+    EXPECT_EQ(counter->fixed, fixedBefore);
+    EXPECT_EQ(counter->frames, 11);  // per-frame steps still run
+    EXPECT_FALSE(scaledDone);
+    EXPECT_TRUE(realDone);
+
+    w.SetPaused(PauseReason::Away, false);
+    EXPECT_FALSE(w.paused());
+    h.Step(3);
+    EXPECT_FALSE(scaledDone);
+    h.Step();
+    EXPECT_TRUE(scaledDone);
+    EXPECT_NEAR(Time::time(), 0.5, 1e-6);
+    EXPECT_EQ(h.log().Count("World paused"), 1);
+    EXPECT_EQ(h.log().Count("World resumed"), 1);
+}
+
 }  // namespace

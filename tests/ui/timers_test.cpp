@@ -101,4 +101,22 @@ TEST(Timers, BelongToTheirWorld) {
     EXPECT_EQ(ticks, 2);
 }
 
+
+// The play pages' countdowns must not run behind a video or a hidden window.
+TEST(Timers, StandStillWhileTheWorldIsPaused) {
+    testing_support::Harness h(1.0 / 60);
+    int ticks = 0, later = 0;
+    ui::Timers::inst().Add(0.01f, 0, [&](std::any) { ++ticks; });
+    h.Step(2);
+    h.world().SetPaused(engine::PauseReason::Away, true);
+    ui::Timers::inst().CallLater([&](std::any) { ++later; });
+    h.Step(5);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(later, 0);
+    h.world().SetPaused(engine::PauseReason::Away, false);
+    h.Step(3);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(later, 1);
+}
+
 }  // namespace
