@@ -4,6 +4,7 @@
 
 #include "ads/ad_settings.h"
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace ads {
 namespace {
@@ -49,6 +50,7 @@ RewardSdk& SDKMGR::Sdk() {
 }
 
 void SDKMGR::UseSdk(std::unique_ptr<RewardSdk> sdk) {
+    HoldWorld(false);
     rewardAd.reset();
     adNative.reset();
     m_IsAding = false;
@@ -129,6 +131,7 @@ void SDKMGR::ShowExpressRewardAd(Callback callback, Callback failedcallback) {
     m_FinishVedioCallback = std::move(callback);
     m_FailedVedioCallback = std::move(failedcallback);
     if (rewardAd) {
+        HoldWorld(true);
         rewardAd->ShowRewardVideoAd();
         return;
     }
@@ -161,7 +164,12 @@ void SDKMGR::OnVideoFailed() {
     m_IsAding = false;
 }
 
+void SDKMGR::HoldWorld(bool hold) {
+    if (engine::World::Exists()) engine::World::Current().SetPaused(engine::PauseReason::Video, hold);
+}
+
 void SDKMGR::OnAdClosed() {
+    HoldWorld(false);
     if (!rewardAd) return;
     auto ad = std::move(rewardAd);  // the SDK may still be inside this ad's call
     ad->Dispose();

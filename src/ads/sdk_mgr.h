@@ -78,6 +78,7 @@ public:
 
     SDKMGR() = default;
     ~SDKMGR() override;
+    void OnDestroy() override { HoldWorld(false); }
 
     void Init();
     void ShowRewardAd(Callback callback, Callback failedcallback = {});
@@ -104,6 +105,8 @@ private:
     void OnVideoComplete();
     void OnVideoFailed();
     void OnAdClosed();
+    // A video covers the game from its show until its close: the world stands still meanwhile.
+    void HoldWorld(bool hold);
 
     std::unique_ptr<RewardSdk> sdk_;
     std::shared_ptr<AdNative> adNative;

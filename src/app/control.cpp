@@ -86,7 +86,8 @@ void ControlChannel::Click(const std::string& arg) {
     std::string error;
     ui::UIObject* o = Resolve(arg, error);
     if (!o) return Reply("error click " + arg + ": " + error);
-    // As a player could: nothing hidden or untouchable on the way.
+    // As a player could: nothing covers the game, nothing hidden or untouchable on the way.
+    if (engine::World::Current().paused()) return Reply("error click " + arg + ": the game is paused");
     for (ui::UIObject* at = o; at; at = at->parent()) {
         if (!at->shown()) return Reply("error click " + arg + ": " + (at == o ? "it" : at->name()) + " is hidden");
         if (!at->touchable()) return Reply("error click " + arg + ": " + (at == o ? "it" : at->name()) + " is not touchable");

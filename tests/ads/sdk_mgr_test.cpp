@@ -32,6 +32,7 @@ protected:
     void Seen(const std::string& what) {
         events.push_back(what);
         closedBeforeCallback = h.log().Contains("rewardVideoAd close  on main thread: True");
+        pausedAtCallback = h.world().paused();
     }
 
     testing_support::Harness h;
@@ -39,6 +40,7 @@ protected:
     ads::ScriptedRewardSdk* sdk = nullptr;
     std::vector<std::string> events;
     bool closedBeforeCallback = false;
+    bool pausedAtCallback = false;
 };
 
 TEST_F(AdManager, InitialisesWithThePrivacyConfigurationAndMakesTheLoader) {
@@ -80,6 +82,7 @@ TEST_P(AdOutcome, EachAcceptedRequestEndsInExactlyOneCallbackAndFreesTheManager)
     EXPECT_TRUE(h.log().Contains(GetParam().line));
     EXPECT_FALSE(mgr->IsAding());
     EXPECT_FALSE(mgr->HoldsVideo());
+    EXPECT_FALSE(h.world().paused()) << "the game goes on once the video is gone";
     for (const auto& ad : sdk->ads()) EXPECT_TRUE(ad->disposed());
 
     sdk->SetOutcome(ScriptedOutcome::Complete);
@@ -101,6 +104,7 @@ TEST_F(AdManager, CompletedVideoPaysBeforeTheCloseAndIsDisposedByIt) {
     h.Step(3);
     ASSERT_EQ(events, std::vector<std::string>{"success"});
     EXPECT_FALSE(closedBeforeCallback);
+    EXPECT_TRUE(pausedAtCallback) << "the video still covers the game when it pays";
     auto texts = h.log().Texts();
     auto at = [&](const std::string& s) { return std::find(texts.begin(), texts.end(), s) - texts.begin(); };
     EXPECT_LT(at("rewardVideoAd show  on main thread: True"), at("rewardVideoAd verify:True amount:1 name:coin on main thread: True"));
@@ -248,6 +252,7 @@ TEST_F(DevAds, WatchedToTheEndPaysThenTheCloseButtonEndsIt) {
     h.StepSeconds(0.4);
     ASSERT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Playing);
     EXPECT_TRUE(h.log().Contains("rewardVideoAd show  on main thread: True"));
+    EXPECT_TRUE(h.world().paused());
     h.world().input().Push(engine::KeyEvent{"Return", true});  // nothing to close while the video runs
     h.Step();
     EXPECT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Playing);
@@ -255,8 +260,11 @@ TEST_F(DevAds, WatchedToTheEndPaysThenTheCloseButtonEndsIt) {
     EXPECT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Ended);
     EXPECT_EQ(events, std::vector<std::string>{"success"});
     EXPECT_TRUE(mgr->HoldsVideo());
+    h.StepSeconds(3.0);
+    EXPECT_TRUE(h.world().paused()) << "the end card still covers the game";
     Tap(layout().close);
     EXPECT_EQ(sdk->stage(), ads::DevRewardSdk::Stage::Hidden);
+    EXPECT_FALSE(h.world().paused());
     EXPECT_FALSE(mgr->HoldsVideo());
     EXPECT_FALSE(mgr->IsAding());
 }
