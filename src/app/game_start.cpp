@@ -21,6 +21,7 @@
 #include "game/scene_components.h"
 #include "pages/tips_components.h"
 #include "scene/components.h"
+#include "services/components.h"
 
 namespace app {
 namespace {
@@ -77,6 +78,7 @@ void RegisterComponents() {
     frame::RegisterBootComponents();
     pages::RegisterTipsComponents();
     scene::RegisterComponents();
+    services::RegisterComponents();
 }
 
 void StartGame() {
