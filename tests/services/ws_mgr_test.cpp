@@ -118,10 +118,10 @@ TEST_F(WSMgrTest, ADeclinedUpgradeShowsTheServersStatus) {
 TEST_F(WSMgrTest, NothingRunsAfterTheConsoleIsDestroyed) {
     WSMgr* mgr = Connected();
     mgr->Send("in flight");
-    engine::GameObject::Destroy(mgr->gameObject());
     h.log().Clear();
-    h.Step(10);
-    EXPECT_TRUE(h.log().Lines().empty());
+    engine::GameObject::DestroyImmediate(mgr->gameObject());
+    h.StepSeconds(0.2);
+    EXPECT_EQ(h.log().Texts(), std::vector<std::string>());
 }
 
 }  // namespace
