@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json_text.h"
 #include "engine/log.h"
 
 namespace content {
@@ -15,13 +16,14 @@ public:
     // Nothing and an error line when the text is not JSON or does not map onto T.
     template <class T>
     static std::optional<T> ParseToObject(const std::string& _str) {
-        auto j = nlohmann::json::parse(_str, nullptr, false);
-        if (j.is_discarded()) {
-            engine::Log::Error("JSONTool: the text is not JSON");
+        std::string why;
+        auto j = engine::ParseJson(_str, why);
+        if (!j) {
+            engine::Log::Error("JSONTool: the text is not JSON" + (why.empty() ? "" : " (" + why + ")"));
             return std::nullopt;
         }
         try {
-            return j.get<T>();
+            return j->template get<T>();
         } catch (const nlohmann::json::exception& e) {
             engine::Log::Error(std::string("JSONTool: ") + e.what());
             return std::nullopt;
@@ -39,14 +41,14 @@ public:
     template <class T>
     static std::optional<std::vector<T>> ParseRecords(const std::string& text, const std::string& origin) {
         std::vector<T> out;
-        auto j = nlohmann::json::parse(text, nullptr, false);
-        if (j.is_discarded() || !j.is_array()) {
+        std::string why;
+        auto j = engine::ParseJson(text, why);
+        if (!j || !j->is_array()) {
             engine::Log::Error(origin + ": the table is not a JSON array of records");
             return std::nullopt;
         }
-        for (std::size_t i = 0; i < j.size(); ++i) {
-            std::string why;
-            if (auto record = T::FromJson(j[i], why)) out.push_back(std::move(*record));
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            if (auto record = T::FromJson((*j)[i], why)) out.push_back(std::move(*record));
             else engine::Log::Error(origin + ": record " + std::to_string(i) + " skipped: " + why);
         }
         return out;
@@ -66,7 +68,12 @@ public:
             why = std::string("field \"") + key + "\" missing or of the wrong type";
             return false;
         }
-        target = it->template get<F>();
+        if constexpr (std::is_same_v<F, std::string>) {
+            target = it->template get<F>();
+        } else if (!engine::NumberAs(*it, target)) {
+            why = std::string("field \"") + key + "\": " + it->dump() + " is out of range";
+            return false;
+        }
         return true;
     }
 

@@ -5,6 +5,7 @@
 #include "content/base_node.h"
 #include "content/build_path.h"
 #include "content/json_tool.h"
+#include "engine/content_limits.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/time.h"
@@ -167,6 +168,11 @@ void NodePoolMgr::CreatePoolGameObject(const std::string& name, const TemplatePt
     if (name.empty() || !_prefab || num <= 0) {
         engine::Log::Error("name:" + name + ",num:" + std::to_string(num));
         return;
+    }
+    if (num > engine::limits::kPoolCopies) {
+        engine::Log::Error("name:" + name + ",num:" + std::to_string(num) + " is above the limit of " +
+                           std::to_string(engine::limits::kPoolCopies) + " copies; that many are made");
+        num = engine::limits::kPoolCopies;
     }
     m_NodePoolRoot = engine::GameObject::Find(kRootName);
     if (!m_NodePoolRoot) return;

@@ -20,22 +20,21 @@ std::unique_ptr<AudioBackend>& Backend() {
 }
 
 std::uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 // Length of a PCM WAV file in seconds, 0 when it is not one.
 float WavLength(const std::vector<unsigned char>& b) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return 0;
     std::uint32_t byteRate = 0;
-    for (size_t at = 12; at + 8 <= b.size();) {
+    // Chunk sizes are the file's word: 64-bit steps cannot wrap, and a step past the end stops.
+    for (std::uint64_t at = 12; at + 8 <= b.size();) {
         std::uint32_t size = Le32(&b[at + 4]);
-        if (!std::memcmp(&b[at], "fmt ", 4) && at + 16 <= b.size() && size >= 16) byteRate = Le32(&b[at + 16]);
+        if (!std::memcmp(&b[at], "fmt ", 4) && at + 20 <= b.size() && size >= 16) byteRate = Le32(&b[at + 16]);
         if (!std::memcmp(&b[at], "data", 4)) {
-            std::uint32_t avail = static_cast<std::uint32_t>(std::min<size_t>(size, b.size() - at - 8));
+            std::uint64_t avail = std::min<std::uint64_t>(size, b.size() - at - 8);
             return byteRate ? static_cast<float>(avail) / byteRate : 0;
         }
-        at += 8 + size + (size & 1);
+        at += 8 + std::uint64_t{size} + (size & 1);
     }
-    (void)Le16;
     return 0;
 }
 

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
-#include <iterator>
+#include <filesystem>
 
 #include "engine/audio.h"
+#include "engine/content_limits.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/texture.h"
@@ -35,12 +36,21 @@ std::string FileName(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (error || !in) {
         Log::Error("bundle file " + path + " cannot be read");
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (size > limits::kBundleFileBytes) {
+        Log::Error("bundle file " + path + " is larger than the limit of " + std::to_string(limits::kBundleFileBytes) +
+                   " bytes");
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return LoadFromMemory(std::move(bytes), path);
 }
 
@@ -128,19 +138,33 @@ std::optional<std::string> AssetBundle::Read(const std::string& asset) const {
     zip_stat_t st;
     zip_file_t* file = nullptr;
     if (zip_stat_index(archive_, entry->index, 0, &st) == 0) file = zip_fopen_index(archive_, entry->index, 0);
-    std::string data;
-    bool ok = file != nullptr;
-    if (ok && (st.valid & ZIP_STAT_SIZE)) data.reserve(st.size);
+    if (!file) {
+        Log::Error("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" + zip_strerror(archive_) + ")");
+        return std::nullopt;
+    }
+    // The sizes in the archive are claims: memory grows only with bytes really unpacked, and
+    // stops at the limits whatever the archive declares.
+    std::size_t limit = limits::kAssetBytes;
+    if (st.valid & ZIP_STAT_COMP_SIZE)
+        limit = std::min(limit, std::max(limits::kAssetRatioFloor,
+                                         static_cast<std::size_t>(std::min<zip_uint64_t>(st.comp_size, limit)) *
+                                             limits::kAssetRatio));
+    std::string data, why;
     char buffer[16384];
     zip_int64_t n = 0;
-    while (ok && (n = zip_fread(file, buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0) ok = false;
-    if (!ok) {
-        Log::Error("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" +
-                   (file ? zip_file_strerror(file) : zip_strerror(archive_)) + ")");
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        if (data.size() + static_cast<std::size_t>(n) > limit) {
+            why = "it unpacks to more than " + std::to_string(limit) + " bytes";
+            break;
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
     }
-    if (file) zip_fclose(file);
-    if (!ok) return std::nullopt;
+    if (n < 0) why = zip_file_strerror(file);
+    zip_fclose(file);
+    if (!why.empty()) {
+        Log::Error("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" + why + ")");
+        return std::nullopt;
+    }
     return data;
 }
 

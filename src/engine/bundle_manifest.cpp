@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/bundle.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -35,8 +36,10 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromBundle(const Asset
 }
 
 std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::string& json, const std::string& origin) {
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded()) return Reject(origin, "not JSON");
+    std::string why;
+    auto parsed = ParseJson(json, why);
+    if (!parsed) return Reject(origin, why.empty() ? "not JSON" : why);
+    const nlohmann::json& root = *parsed;
     if (!root.is_object() || !root.contains("bundles") || !root["bundles"].is_object())
         return Reject(origin, "no \"bundles\" object");
     auto manifest = std::make_shared<AssetBundleManifest>();

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/camera.h"
+#include "engine/content_limits.h"
 #include "engine/engine_ui.h"
+#include "engine/log.h"
 #include "engine/template.h"
 #include "engine/time.h"
 #include "engine/world.h"
@@ -118,6 +120,11 @@ void ParticleSystem::ReadFields(const Fields& f) {
     f.Get("emissionRate", emissionRate);
     f.Get("burst", burst);
     f.Get("maxParticles", maxParticles);
+    if (maxParticles > limits::kParticles) {
+        Log::Error("ParticleSystem: maxParticles " + std::to_string(maxParticles) + " is above the limit of " +
+                   std::to_string(limits::kParticles));
+        maxParticles = limits::kParticles;
+    }
     ReadColor(f, "startColor", startColor);
 }
 

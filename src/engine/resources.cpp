@@ -7,6 +7,7 @@
 
 #include "engine/application.h"
 #include "engine/audio.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/texture.h"
@@ -69,11 +70,9 @@ std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
         Log::Error("resource " + path + " not found");
         return std::nullopt;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("resource " + path + " is not valid JSON");
-        return std::nullopt;
-    }
+    std::string why;
+    auto j = ParseJson(*text, why);
+    if (!j) Log::Error("resource " + path + (why.empty() ? " is not valid JSON" : ": " + why));
     return j;
 }
 

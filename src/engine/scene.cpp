@@ -1,5 +1,6 @@
 #include "engine/scene.h"
 
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/resources.h"
@@ -49,8 +50,10 @@ bool SceneManager::Build(const std::string& name) {
         Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
         return false;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects")) {
+    std::string why;
+    auto parsed = ParseJson(*text, why);
+    nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
+    if (!doc.is_object() || !doc.contains("objects")) {
         Log::Error("scene file Scenes/" + name + " does not parse");
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/json_text.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -12,16 +13,40 @@ std::map<std::string, ComponentRegistry::Factory>& Factories() {
     return factories;
 }
 
-glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    for (auto& v : *it)
-        if (!v.is_number()) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+// A number of a field into target; one that does not fit is an error line and changes nothing.
+template <class T>
+bool Number(const nlohmann::json& value, const std::string& key, T& target) {
+    if (NumberAs(value, target)) return true;
+    Log::Error("field \"" + key + "\": " + value.dump() + " is out of range");
+    return false;
 }
 
-// Checks a node and its children; the first fault found is logged.
-bool Check(const nlohmann::json& node, const std::string& origin) {
+template <int N>
+bool Floats(const nlohmann::json& j, const std::string& key, glm::vec<N, float>& target) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() != N) return false;
+    for (auto& v : *it)
+        if (!v.is_number()) return false;
+    glm::vec<N, float> out;
+    for (int i = 0; i < N; ++i)
+        if (!Number((*it)[i], key, out[i])) return false;
+    target = out;
+    return true;
+}
+
+glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
+    Floats(j, key, fallback);
+    return fallback;
+}
+
+// Checks a node and its children; the first fault found is logged. The depth bound keeps
+// the recursive check and build within the stack.
+bool Check(const nlohmann::json& node, const std::string& origin, int depth = 1) {
+    if (depth > limits::kTemplateDepth) {
+        Log::Error("template " + origin + ": objects nested deeper than " + std::to_string(limits::kTemplateDepth) +
+                   " levels");
+        return false;
+    }
     if (!node.is_object()) {
         Log::Error("template " + origin + ": an object must be a JSON object");
         return false;
@@ -47,7 +72,7 @@ bool Check(const nlohmann::json& node, const std::string& origin) {
             return false;
         }
         for (auto& c : node["children"])
-            if (!Check(c, origin)) return false;
+            if (!Check(c, origin, depth + 1)) return false;
     }
     return true;
 }
@@ -166,24 +191,19 @@ void Fields::Get(const std::string& key, bool& target) const {
     if (auto it = data_.find(key); it != data_.end() && it->is_boolean()) target = it->get<bool>();
 }
 void Fields::Get(const std::string& key, int& target) const {
-    if (auto it = data_.find(key); it != data_.end() && it->is_number()) target = it->get<int>();
+    if (auto it = data_.find(key); it != data_.end() && it->is_number()) Number(*it, key, target);
 }
 void Fields::Get(const std::string& key, float& target) const {
-    if (auto it = data_.find(key); it != data_.end() && it->is_number()) target = it->get<float>();
+    if (auto it = data_.find(key); it != data_.end() && it->is_number()) Number(*it, key, target);
 }
 void Fields::Get(const std::string& key, double& target) const {
-    if (auto it = data_.find(key); it != data_.end() && it->is_number()) target = it->get<double>();
+    if (auto it = data_.find(key); it != data_.end() && it->is_number()) Number(*it, key, target);
 }
 void Fields::Get(const std::string& key, std::string& target) const {
     if (auto it = data_.find(key); it != data_.end() && it->is_string()) target = it->get<std::string>();
 }
-void Fields::Get(const std::string& key, glm::vec2& target) const {
-    auto it = data_.find(key);
-    if (it == data_.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        return;
-    target = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-void Fields::Get(const std::string& key, glm::vec3& target) const { target = Vec3(data_, key.c_str(), target); }
+void Fields::Get(const std::string& key, glm::vec2& target) const { Floats(data_, key, target); }
+void Fields::Get(const std::string& key, glm::vec3& target) const { Floats(data_, key, target); }
 void Fields::Get(const std::string& key, std::vector<std::string>& target) const {
     auto it = data_.find(key);
     if (it == data_.end() || !it->is_array()) return;
@@ -220,12 +240,13 @@ std::shared_ptr<Template> Template::FromJson(nlohmann::json tree, const std::str
 }
 
 std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& origin) {
-    auto tree = nlohmann::json::parse(text, nullptr, false);
-    if (tree.is_discarded()) {
-        Log::Error("template " + origin + " is not valid JSON");
+    std::string why;
+    auto tree = ParseJson(text, why);
+    if (!tree) {
+        Log::Error("template " + origin + (why.empty() ? " is not valid JSON" : ": " + why));
         return nullptr;
     }
-    return FromJson(std::move(tree), origin);
+    return FromJson(std::move(*tree), origin);
 }
 
 std::shared_ptr<const Template> Template::Self() const { return self_.lock(); }

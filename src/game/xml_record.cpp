@@ -48,7 +48,16 @@ bool ParseValue(const char* text, std::string& out) {
 std::string DocumentText(const pugi::xml_document& doc) {
     std::ostringstream out;
     doc.save(out, "  ");
-    return out.str();
+    // pugixml writes CR as it is, and every reader turns CR LF into LF: a character reference
+    // keeps it. The layout itself is LF only, so each CR is a value's.
+    std::string text = out.str();
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r') escaped += "&#13;";
+        else escaped += c;
+    }
+    return escaped;
 }
 
 }  // namespace game::xml

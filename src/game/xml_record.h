@@ -77,7 +77,8 @@ std::string ToXml(const T& record) {
 template <class T>
 std::optional<T> FromXml(const std::string& text, std::string& error) {
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_string(text.c_str());
+    // A value of spaces or tabs alone is text too.
+    pugi::xml_parse_result parsed = doc.load_string(text.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single);
     if (!parsed) {
         error = std::string("not XML (") + parsed.description() + " at offset " + std::to_string(parsed.offset) + ")";
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "ui/list.h"
 
+#include "engine/content_limits.h"
 #include "engine/log.h"
 #include "ui/package.h"
 
@@ -15,6 +16,11 @@ std::shared_ptr<UIObject> List::MakeItem() {
 }
 
 void List::SetNumItems(int n) {
+    if (n > engine::limits::kListItems) {
+        engine::Log::Error("list \"" + name() + "\": " + std::to_string(n) + " items asked, the limit is " +
+                           std::to_string(engine::limits::kListItems));
+        n = engine::limits::kListItems;
+    }
     RemoveChildren();
     for (int i = 0; i < n; ++i) {
         auto item = MakeItem();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/bundle.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "ui/package_builder.h"
@@ -59,8 +60,9 @@ UIPackage* UIPackage::AddPackage(const engine::AssetBundle& bundle) {
         for (const std::string& asset : bundle.GetAllAssetNames()) {
             auto t = bundle.LoadText(asset);
             if (!t) continue;
-            auto j = nlohmann::json::parse(*t, nullptr, false);
-            if (j.is_object() && j.contains("components")) {
+            std::string why;
+            auto j = engine::ParseJson(*t, why);
+            if (j && j->is_object() && j->contains("components")) {
                 text = t;
                 break;
             }
@@ -85,11 +87,13 @@ UIPackage* UIPackage::AddPackage(const engine::AssetBundle& bundle) {
 }
 
 UIPackage* UIPackage::AddPackageFromJson(const std::string& json, const std::string& origin, ImageLoader imageLoader) {
-    auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        engine::Log::Error("UI package " + origin + " is not a JSON object");
+    std::string why;
+    auto parsed = engine::ParseJson(json, why);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Error("UI package " + origin + (why.empty() ? " is not a JSON object" : ": " + why));
         return nullptr;
     }
+    nlohmann::json& doc = *parsed;
     if (!doc.contains("components") || !doc["components"].is_object()) {
         engine::Log::Error("UI package " + origin + " has no \"components\" object");
         return nullptr;

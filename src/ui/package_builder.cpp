@@ -1,9 +1,12 @@
 #include "ui/package_builder.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <stdexcept>
 
+#include "engine/content_limits.h"
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "ui/button.h"
 #include "ui/list.h"
@@ -16,11 +19,50 @@ namespace ui {
 namespace {
 
 using nlohmann::json;
-constexpr int kMaxDepth = 16;  // nested references deeper than this are a cycle
+
+// What is being built right now, across builders (a list builds its items with a builder of
+// their own): the components by "Package/Component", and the levels of nesting.
+std::vector<std::string>& Building() {
+    static std::vector<std::string> components;
+    return components;
+}
+int& Nesting() {
+    static int levels = 0;
+    return levels;
+}
+bool IsBeingBuilt(const std::string& key) {
+    return std::find(Building().begin(), Building().end(), key) != Building().end();
+}
 
 struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Typed reads of the document: a number that does not fit its field is a build error, never
+// an undefined conversion.
+template <class T>
+T Number(const json& value, const char* key) {
+    T out{};
+    if (!value.is_number()) return value.get<T>();  // the mapper's type error: a malformed field
+    if (!engine::NumberAs(value, out)) throw BuildError(std::string("field \"") + key + "\": " + value.dump() + " is out of range");
+    return out;
+}
+
+template <class T>
+std::vector<T> Numbers(const json& values, const char* key) {
+    if (!values.is_array()) throw BuildError(std::string("field \"") + key + "\" is not a list");
+    std::vector<T> out;
+    for (const json& v : values) out.push_back(Number<T>(v, key));
+    return out;
+}
+
+template <class T>
+T Value(const json& desc, const char* key, T fallback) {
+    auto it = desc.find(key);
+    if (it == desc.end()) return fallback;
+    if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) return Number<T>(*it, key);
+    else return it->template get<T>();
+}
 
 engine::Color ParseColor(const json& j, engine::Color fallback) {
     if (!j.is_string()) return fallback;
@@ -93,12 +135,12 @@ engine::VAlign ParseVAlign(const std::string& s) {
 void ApplyTextProps(TextField& t, const json& desc) {
     if (desc.contains("text")) t.SetText(desc["text"].get<std::string>());
     engine::TextStyle& s = t.style();
-    s.size = desc.value("fontSize", s.size);
+    s.size = Value(desc, "fontSize", s.size);
     s.color = ColorField(desc, "color", s.color);
     if (desc.contains("align")) s.align = ParseAlign(desc["align"].get<std::string>());
     if (desc.contains("valign")) s.valign = ParseVAlign(desc["valign"].get<std::string>());
-    s.bold = desc.value("bold", s.bold);
-    s.wrap = desc.value("wrap", s.wrap);
+    s.bold = Value(desc, "bold", s.bold);
+    s.wrap = Value(desc, "wrap", s.wrap);
 }
 
 }  // namespace
@@ -123,13 +165,13 @@ void PackageBuilder::WarnUnknownFields(const json& desc, const std::string& type
     for (auto& [key, value] : desc.items())
         if (!common.count(key) && (own == byType.end() || !own->second.count(key)))
             engine::Log::Warning("UI package " + package_.name() + ": in \"" + building_ + "\", " + type + " \"" +
-                                 desc.value("name", std::string()) + "\" has the unknown field \"" + key + "\"");
+                                 Value(desc, "name", std::string()) + "\" has the unknown field \"" + key + "\"");
 }
 
 std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
     building_ = component;
     try {
-        return BuildComponent(component, false, 0);
+        return BuildComponent(component, false, true);
     } catch (const BuildError& e) {
         engine::Log::Error("UI package " + package_.name() + ": cannot create \"" + component + "\": " + e.what());
     } catch (const json::exception& e) {
@@ -139,10 +181,15 @@ std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
     return nullptr;
 }
 
-std::shared_ptr<UIObject> PackageBuilder::BuildComponent(const std::string& component, bool asButton, int depth) {
-    if (depth > kMaxDepth) Fail("components refer to each other in a cycle at \"" + component + "\"");
+std::shared_ptr<UIObject> PackageBuilder::BuildComponent(const std::string& component, bool asButton, bool top) {
+    std::string key = package_.name() + "/" + component;
+    if (IsBeingBuilt(key)) Fail("components refer to each other in a cycle at \"" + component + "\"");
     const json* desc = package_.ComponentSpec(component);
-    if (!desc) Fail(depth == 0 ? "no such component" : "it refers to the missing component \"" + component + "\"");
+    if (!desc) Fail(top ? "no such component" : "it refers to the missing component \"" + component + "\"");
+    Building().push_back(key);
+    struct Pop {
+        ~Pop() { Building().pop_back(); }
+    } pop;
     std::string type = desc->value("type", std::string("component"));
     std::shared_ptr<UIComponent> c;
     if (asButton || type == "button") c = std::make_shared<Button>();
@@ -150,23 +197,29 @@ std::shared_ptr<UIObject> PackageBuilder::BuildComponent(const std::string& comp
     else if (type == "component") c = std::make_shared<UIComponent>();
     else Fail("component \"" + component + "\" has the unknown type \"" + type + "\"");
     c->SetName(component);
-    Fill(*c, *desc, depth);
+    Fill(*c, *desc);
     return c;
 }
 
-void PackageBuilder::Fill(UIComponent& c, const json& desc, int depth) {
-    c.SetSize(desc.value("width", c.width()), desc.value("height", c.height()));
-    c.SetOpaque(desc.value("opaque", c.opaque()));
-    c.SetClipChildren(desc.value("clip", c.clipChildren()));
+void PackageBuilder::Fill(UIComponent& c, const json& desc) {
+    struct Level {
+        Level() { ++Nesting(); }
+        ~Level() { --Nesting(); }
+    } level;
+    if (Nesting() > engine::limits::kUiDepth)
+        Fail("components nested deeper than " + std::to_string(engine::limits::kUiDepth) + " levels");
+    c.SetSize(Value(desc, "width", c.width()), Value(desc, "height", c.height()));
+    c.SetOpaque(Value(desc, "opaque", c.opaque()));
+    c.SetClipChildren(Value(desc, "clip", c.clipChildren()));
     if (desc.contains("controllers"))
         for (const json& ctl : desc["controllers"]) {
-            std::vector<std::string> pages = ctl.value("pages", std::vector<std::string>{});
-            if (pages.empty()) Fail("controller \"" + ctl.value("name", std::string()) + "\" has no pages");
-            c.AddController(ctl.at("name").get<std::string>(), std::move(pages), ctl.value("selected", 0));
+            std::vector<std::string> pages = Value(ctl, "pages", std::vector<std::string>{});
+            if (pages.empty()) Fail("controller \"" + Value(ctl, "name", std::string()) + "\" has no pages");
+            c.AddController(ctl.at("name").get<std::string>(), std::move(pages), Value(ctl, "selected", 0));
         }
     if (desc.contains("children"))
         for (const json& childSpec : desc["children"]) {
-            auto child = BuildChild(childSpec, depth);
+            auto child = BuildChild(childSpec);
             UIObject* raw = child.get();
             c.AddChild(std::move(child));
             if (childSpec.contains("relations"))
@@ -175,7 +228,7 @@ void PackageBuilder::Fill(UIComponent& c, const json& desc, int depth) {
                 const json& g = childSpec["gear"];
                 std::string controller = g.at("controller").get<std::string>();
                 if (!c.GetController(controller)) Fail("gear of \"" + raw->name() + "\" names the missing controller \"" + controller + "\"");
-                c.SetDisplayGear(raw, controller, g.at("pages").get<std::vector<int>>());
+                c.SetDisplayGear(raw, controller, Numbers<int>(g.at("pages"), "pages"));
             }
         }
     if (desc.contains("transitions"))
@@ -183,29 +236,29 @@ void PackageBuilder::Fill(UIComponent& c, const json& desc, int depth) {
             std::vector<TransitionKey> keys;
             for (const json& k : t.at("keys")) {
                 TransitionKey key;
-                key.target = k.value("target", std::string());
+                key.target = Value(k, "target", std::string());
                 key.property = ParseProperty(k.at("property").get<std::string>());
-                key.time = k.value("time", 0.0f);
-                key.duration = k.value("duration", 0.0f);
-                if (k.contains("from")) key.from = k["from"].get<float>();
-                key.to = k.at("to").get<float>();
-                key.ease = ParseEase(k.value("ease", std::string("linear")));
+                key.time = Value(k, "time", 0.0f);
+                key.duration = Value(k, "duration", 0.0f);
+                if (k.contains("from")) key.from = Number<float>(k["from"], "from");
+                key.to = Number<float>(k.at("to"), "to");
+                key.ease = ParseEase(Value(k, "ease", std::string("linear")));
                 keys.push_back(std::move(key));
             }
             Transition* tr = c.AddTransition(t.at("name").get<std::string>(), std::move(keys));
-            if (t.value("autoPlay", false)) tr->Play(t.value("times", -1));
+            if (Value(t, "autoPlay", false)) tr->Play(Value(t, "times", -1));
         }
 }
 
 void PackageBuilder::ApplyCommon(UIObject& o, const json& desc) {
     if (desc.contains("name")) o.SetName(desc["name"].get<std::string>());
-    o.SetPosition(desc.value("x", o.x()), desc.value("y", o.y()));
-    o.SetSize(desc.value("width", o.width()), desc.value("height", o.height()));
-    o.SetVisible(desc.value("visible", o.visible()));
-    o.SetAlpha(desc.value("alpha", o.alpha()));
-    o.SetTouchable(desc.value("touchable", o.touchable()));
+    o.SetPosition(Value(desc, "x", o.x()), Value(desc, "y", o.y()));
+    o.SetSize(Value(desc, "width", o.width()), Value(desc, "height", o.height()));
+    o.SetVisible(Value(desc, "visible", o.visible()));
+    o.SetAlpha(Value(desc, "alpha", o.alpha()));
+    o.SetTouchable(Value(desc, "touchable", o.touchable()));
     if (desc.contains("scale")) {
-        float s = desc["scale"].get<float>();
+        float s = Number<float>(desc["scale"], "scale");
         o.SetScale(s, s);
     }
 }
@@ -218,22 +271,22 @@ void PackageBuilder::ApplyOverrides(UIComponent& target, const json& set) {
         else if (props.contains("text")) o->SetText(props["text"].get<std::string>());
         if (Graph* g = o->AsGraph()) g->color = ColorField(props, "color", g->color);
         if (props.contains("visible")) o->SetVisible(props["visible"].get<bool>());
-        if (props.contains("x") || props.contains("y")) o->SetPosition(props.value("x", o->x()), props.value("y", o->y()));
+        if (props.contains("x") || props.contains("y")) o->SetPosition(Value(props, "x", o->x()), Value(props, "y", o->y()));
         if (props.contains("icon")) o->SetIcon(props["icon"].get<std::string>());
     }
 }
 
-std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc, int depth) {
+std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc) {
     if (!desc.is_object()) Fail("a child is not an object");
-    std::string type = desc.value("type", std::string());
+    std::string type = Value(desc, "type", std::string());
     WarnUnknownFields(desc, type);
     std::shared_ptr<UIObject> o;
     if (type == "component" || type == "button" || (type == "list" && desc.contains("component"))) {
         if (desc.contains("component")) {
-            o = BuildComponent(desc["component"].get<std::string>(), type == "button", depth + 1);
+            o = BuildComponent(desc["component"].get<std::string>(), type == "button", false);
         } else {
             auto c = type == "button" ? std::make_shared<Button>() : std::make_shared<UIComponent>();
-            Fill(*c, desc, depth + 1);
+            Fill(*c, desc);
             o = c;
         }
     } else if (type == "list") {
@@ -241,18 +294,18 @@ std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc, int depth
         o = list;
     } else if (type == "graph") {
         auto g = std::make_shared<Graph>();
-        std::string shape = desc.value("shape", std::string("rect"));
+        std::string shape = Value(desc, "shape", std::string("rect"));
         g->shape = shape == "circle" ? Shape::Circle : shape == "roundRect" ? Shape::RoundRect : Shape::Rect;
         if (shape != "rect" && shape != "circle" && shape != "roundRect") Fail("unknown shape \"" + shape + "\"");
         g->color = ColorField(desc, "color", g->color);
-        g->radius = desc.value("radius", 0.0f);
-        g->lineSize = desc.value("lineSize", 0.0f);
+        g->radius = Value(desc, "radius", 0.0f);
+        g->lineSize = Value(desc, "lineSize", 0.0f);
         g->lineColor = ColorField(desc, "lineColor", g->lineColor);
         if (desc.contains("image")) g->texture = package_.GetImage(desc["image"].get<std::string>());
         o = g;
     } else if (type == "image") {
         auto img = std::make_shared<Image>();
-        std::string image = desc.value("image", std::string());
+        std::string image = Value(desc, "image", std::string());
         img->SetTexture(package_.GetImage(image));
         if (!img->texture()) Fail("image \"" + image + "\" is not in the package");
         o = img;
@@ -262,18 +315,18 @@ std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc, int depth
         o = t;
     } else if (type == "progress") {
         auto p = std::make_shared<ProgressBar>();
-        p->SetMin(desc.value("min", 0.0));
-        p->SetMax(desc.value("max", 100.0));
-        p->SetValue(desc.value("value", p->max()));
+        p->SetMin(Value(desc, "min", 0.0));
+        p->SetMax(Value(desc, "max", 100.0));
+        p->SetValue(Value(desc, "value", p->max()));
         auto& look = p->look();
         look.track = ColorField(desc, "trackColor", look.track);
         look.fill = ColorField(desc, "fillColor", look.fill);
         look.lowFill = ColorField(desc, "lowColor", desc.contains("fillColor") ? look.fill : look.lowFill);
-        look.radius = desc.value("radius", look.radius);
-        look.segments = desc.value("segments", look.segments);
-        look.gap = desc.value("gap", look.gap);
-        look.showText = desc.value("showText", look.showText);
-        look.fontSize = desc.value("fontSize", look.fontSize);
+        look.radius = Value(desc, "radius", look.radius);
+        look.segments = Value(desc, "segments", look.segments);
+        look.gap = Value(desc, "gap", look.gap);
+        look.showText = Value(desc, "showText", look.showText);
+        look.fontSize = Value(desc, "fontSize", look.fontSize);
         look.textColor = ColorField(desc, "textColor", look.textColor);
         o = p;
     } else if (type == "loader") {
@@ -288,18 +341,24 @@ std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc, int depth
         if (desc.contains("set")) ApplyOverrides(*c, desc["set"]);
     }
     if (desc.contains("icon")) o->SetIcon(desc["icon"].get<std::string>());
-    if (Loader* l = o->AsLoader()) l->SetUrl(desc.value("url", std::string()));
+    if (Loader* l = o->AsLoader()) l->SetUrl(Value(desc, "url", std::string()));
     if (List* list = o->AsList()) {
         if (desc.contains("item")) {
             std::string item = desc["item"].get<std::string>();
             if (!package_.HasComponent(item)) Fail("list \"" + list->name() + "\" names the missing item \"" + item + "\"");
+            if (IsBeingBuilt(package_.name() + "/" + item))
+                Fail("list \"" + list->name() + "\" has as its item \"" + item + "\", which contains the list");
             list->SetDefaultItem("ui://" + package_.name() + "/" + item);
         }
-        list->SetColumns(desc.value("columns", 1));
-        list->SetLineGap(desc.value("lineGap", 0.0f));
-        list->SetColumnGap(desc.value("columnGap", 0.0f));
+        list->SetColumns(Value(desc, "columns", 1));
+        list->SetLineGap(Value(desc, "lineGap", 0.0f));
+        list->SetColumnGap(Value(desc, "columnGap", 0.0f));
         list->SetClipChildren(true);
-        if (desc.contains("numItems")) list->SetNumItems(desc["numItems"].get<int>());
+        if (desc.contains("numItems")) {
+            int count = Number<int>(desc["numItems"], "numItems");
+            list->SetNumItems(count);
+            if (list->numItems() < std::min(count, engine::limits::kListItems)) Fail("list \"" + list->name() + "\" cannot build its items");
+        }
     }
     return o;
 }

@@ -17,9 +17,9 @@ public:
     std::shared_ptr<UIObject> Build(const std::string& component);
 
 private:
-    std::shared_ptr<UIObject> BuildComponent(const std::string& component, bool asButton, int depth);
-    std::shared_ptr<UIObject> BuildChild(const nlohmann::json& desc, int depth);
-    void Fill(UIComponent& target, const nlohmann::json& desc, int depth);
+    std::shared_ptr<UIObject> BuildComponent(const std::string& component, bool asButton, bool top);
+    std::shared_ptr<UIObject> BuildChild(const nlohmann::json& desc);
+    void Fill(UIComponent& target, const nlohmann::json& desc);
     void ApplyCommon(UIObject& object, const nlohmann::json& desc);
     void ApplyOverrides(UIComponent& target, const nlohmann::json& set);
     void WarnUnknownFields(const nlohmann::json& desc, const std::string& type) const;

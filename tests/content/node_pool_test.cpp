@@ -85,6 +85,12 @@ TEST_F(NodePoolTest, BadRequestsAreLogged) {
     EXPECT_TRUE(h.log().Contains("预制:Nope未加入配置"));
 }
 
+TEST_F(NodePoolTest, PoolSizeIsBoundedWithAnErrorLine) {
+    pool->CreatePoolGameObject("Spark", spark, 2147483647);
+    EXPECT_TRUE(h.log().Contains("name:Spark,num:2147483647 is above the limit of 1000 copies; that many are made"));
+    EXPECT_EQ(Idle("Spark"), 1000u);
+}
+
 TEST_F(NodePoolTest, ReturnedCopyIsReset) {
     GameObject* copy = GameObject::Instantiate(*spark);
     auto* body = copy->AddComponent<engine::Rigidbody>();

@@ -120,3 +120,24 @@ TEST_F(BundleTest, LoadFromFileReadsTheArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BundleLimits, AnAssetThatUnpacksFarBeyondItsSizeIsRefused) {
+    engine::Log::SetEcho(false);
+    engine::LogCapture log;
+    std::string noise(2u << 20, '\0');
+    unsigned state = 1;
+    for (char& c : noise) c = static_cast<char>('a' + (state = state * 1103515245u + 12345u) % 26);
+    auto bundle = AssetBundle::LoadFromMemory(
+        testing_support::MakeZip({{"bomb.txt", std::string(8u << 20, '\0')}, {"noise.txt", noise}}), "bomb.ab");
+    ASSERT_TRUE(bundle);
+    EXPECT_FALSE(bundle->LoadText("bomb"));
+    EXPECT_TRUE(log.ContainsPrefix("bundle bomb.ab: asset \"bomb\" cannot be read (it unpacks to more than "));
+    // Ordinary assets of a few megabytes are read whole.
+    auto text = bundle->LoadText("noise");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, noise);
+}
+
+}  // namespace

@@ -96,6 +96,66 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"components": [{"speed": 1}]})", "template test/Bad: every component needs a \"type\""},
                       BadCase{R"({"children": [{"name": "ok"}, 7]})", "template test/Bad: an object must be a JSON object"}));
 
+std::string Nested(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"name":"n","children":[)";
+        close += "]}";
+    }
+    return open + R"({"name":"leaf"})" + close;
+}
+
+TEST_F(Templates, NestingIsBoundedWithAnErrorLine) {
+    auto fits = Template::Parse(Nested(63), "test/Fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_NE(GameObject::Instantiate(*fits), nullptr);
+
+    EXPECT_EQ(Template::Parse(Nested(64), "test/Deep"), nullptr);
+    EXPECT_TRUE(h_.log().Contains("template test/Deep: objects nested deeper than 64 levels"));
+    // Deeper than any check could walk: refused while it is parsed.
+    EXPECT_EQ(Template::Parse(Nested(200000), "test/Abyss"), nullptr);
+    EXPECT_TRUE(h_.log().Contains("template test/Abyss: nested deeper than 256 levels"));
+}
+
+TEST_F(Templates, NumbersOutsideAFieldsRangeChangeNothing) {
+    struct Case {
+        const char* json;
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"({"n": 1e300})", "field \"n\": 1e+300 is out of range"},
+        {R"({"n": -3e9})", "field \"n\": -3000000000.0 is out of range"},
+        {R"({"n": 3000000000})", "field \"n\": 3000000000 is out of range"},
+        {R"({"n": -3000000000})", "field \"n\": -3000000000 is out of range"},
+        {R"({"f": 1e39})", "field \"f\": 1e+39 is out of range"},
+        {R"({"v": [0, 1e300, 0]})", "field \"v\": 1e+300 is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        nlohmann::json data = nlohmann::json::parse(c.json);
+        Fields fields(data, nullptr);
+        int n = 7;
+        float f = 7;
+        glm::vec3 v{7};
+        fields.Get("n", n);
+        fields.Get("f", f);
+        fields.Get("v", v);
+        EXPECT_EQ(n, 7);
+        EXPECT_EQ(f, 7);
+        EXPECT_EQ(v, glm::vec3(7));
+        EXPECT_TRUE(h_.log().Contains(c.line));
+    }
+    // In range, an integral double is read.
+    nlohmann::json data = nlohmann::json::parse(R"({"n": 2147483647.0, "f": -3.0e38})");
+    int n = 0;
+    float f = 0;
+    Fields(data, nullptr).Get("n", n);
+    Fields(data, nullptr).Get("f", f);
+    EXPECT_EQ(n, 2147483647);
+    EXPECT_EQ(f, -3.0e38f);
+}
+
+
 TEST_F(Templates, FieldsOfTheWrongTypeLeaveDefaults) {
     auto t = Template::Parse(R"({"components": [{"type": "TemplateTestSpinner", "speed": "fast", "axis": [1, "y", 0],
         "tags": "none", "pivot": "Nowhere/At/All"}]})",

@@ -287,3 +287,15 @@ TEST(UnreadableStore, DefaultsAndTheFileIsLeftAlone) {
 }
 
 }  // namespace
+
+TEST(XmlRecords, TextComesBackExactly) {
+    for (const char* text : {" ", "   ", "\t", "a\r\nb", "\r", " a \n\tb ", "<&>\"'", ""}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        Profile p;
+        p.name = text;
+        std::string error;
+        auto back = game::xml::FromXml<Profile>(game::xml::ToXml(p), error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->name, text);
+    }
+}

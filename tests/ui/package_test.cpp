@@ -190,6 +190,20 @@ TEST_F(UiTest, BadPackagesGiveAnErrorLineAndNoObject) {
         {"gear without controller",
          R"({"name":"bad9","components":{"Main":{"children":[{"type":"graph","name":"g","gear":{"controller":"c","pages":[0]}}]}}})",
          "UI package bad9: cannot create \"Main\": gear of \"g\" names the missing controller \"c\""},
+        {"list item is its own container",
+         R"({"name":"bad10","components":{"Main":{"children":[{"type":"list","item":"Main","numItems":1}]}}})",
+         "UI package bad10: cannot create \"Main\": list \"\" has as its item \"Main\", which contains the list"},
+        {"lists whose items hold each other",
+         R"({"name":"bad11","components":{"Main":{"children":[{"type":"list","item":"Row","numItems":1}]},
+             "Row":{"children":[{"type":"list","item":"Main","numItems":1}]}}})",
+         "UI package bad11: cannot create \"Row\": list \"\" has as its item \"Main\", which contains the list"},
+        {"double outside int", R"({"name":"bad12","components":{"Row":{},"Main":{"children":[{"type":"list","item":"Row","numItems":1e300}]}}})",
+         "UI package bad12: cannot create \"Main\": field \"numItems\": 1e+300 is out of range"},
+        {"double outside float", R"({"name":"bad13","components":{"Main":{"children":[{"type":"text","x":-1e39}]}}})",
+         "UI package bad13: cannot create \"Main\": field \"x\": -1e+39 is out of range"},
+        {"integer outside int",
+         R"({"name":"bad14","components":{"Main":{"controllers":[{"name":"c","pages":["a"],"selected":4294967296}]}}})",
+         "UI package bad14: cannot create \"Main\": field \"selected\": 4294967296 is out of range"},
     };
     int i = 0;
     for (const BadCase& c : cases) {
@@ -263,3 +277,42 @@ TEST(UiPackageSources, BundleWithoutADocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// {"components":{"Main":{"children":[{"type":"component","children":[ ... ]}]}}} nested levels deep.
+std::string NestedInline(const std::string& name, int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"type":"component","children":[)";
+        close += "]}";
+    }
+    return R"({"name":")" + name + R"(","components":{"Main":{"children":[)" + open + close + "]}}}";
+}
+
+}  // namespace
+
+TEST_F(UiTest, NestingIsBoundedWithAnErrorLine) {
+    // Within the limits the tree is built; past them an error line, at any depth, and no crash.
+    ASSERT_NE(ui::UIPackage::AddPackageFromJson(NestedInline("shallow", 20), "shallow", nullptr), nullptr);
+    EXPECT_NE(ui::UIPackage::CreateObject("shallow", "Main"), nullptr);
+
+    ASSERT_NE(ui::UIPackage::AddPackageFromJson(NestedInline("deep", 40), "deep", nullptr), nullptr);
+    EXPECT_EQ(ui::UIPackage::CreateObject("deep", "Main"), nullptr);
+    EXPECT_TRUE(h_.log().Contains("UI package deep: cannot create \"Main\": components nested deeper than 32 levels"));
+
+    EXPECT_EQ(ui::UIPackage::AddPackageFromJson(NestedInline("abyss", 100000), "abyss", nullptr), nullptr);
+    EXPECT_TRUE(h_.log().Contains("UI package abyss: nested deeper than 256 levels"));
+}
+
+TEST_F(UiTest, ListItemCountIsBounded) {
+    ASSERT_NE(ui::UIPackage::AddPackageFromJson(
+                  R"({"name":"many","components":{"Row":{"width":10,"height":10},
+                      "Main":{"children":[{"type":"list","name":"l","item":"Row","numItems":2000000000}]}}})",
+                  "many", nullptr),
+              nullptr);
+    auto main = ui::UIPackage::CreateObject("many", "Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->AsComponent()->GetChild("l")->AsList()->numItems(), 10000);
+    EXPECT_TRUE(h_.log().Contains("list \"l\": 2000000000 items asked, the limit is 10000"));
+}

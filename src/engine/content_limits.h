@@ -1,0 +1,31 @@
+#pragma once
+// Limits on what content read from outside (bundles, tables, templates, UI packages, clips,
+// scripts) may ask for. Content past a limit is refused with an error line; none of these is
+// reached by the game's own content.
+#include <cstddef>
+
+namespace engine::limits {
+
+// A bundle file read into memory.
+inline constexpr std::size_t kBundleFileBytes = std::size_t{256} << 20;
+// One asset unpacked from a bundle, and how much larger than its compressed bytes it may grow
+// (deflate itself reaches about 1:1000 only on degenerate data).
+inline constexpr std::size_t kAssetBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kAssetRatio = 200;
+// Below this size an asset is not held to the ratio.
+inline constexpr std::size_t kAssetRatioFloor = std::size_t{1} << 20;
+
+// Nesting of arrays and objects in any JSON text read from content.
+inline constexpr int kJsonDepth = 256;
+// Levels of objects in a template or scene file.
+inline constexpr int kTemplateDepth = 64;
+// Levels of nested components in a UI package, counting references and lists' items.
+inline constexpr int kUiDepth = 32;
+
+// Counts: copies a pool record creates in advance, items a UI list builds at once.
+inline constexpr int kPoolCopies = 1000;
+inline constexpr int kListItems = 10000;
+// Particles a particle system keeps alive at once.
+inline constexpr int kParticles = 10000;
+
+}  // namespace engine::limits
