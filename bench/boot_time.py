@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Start-up benchmark: time from process start to the main menu's "MainMenu Show" log line,
-headless, side by side with a process that only initialises SDL (the floor); and the peak
-resident memory of a full headless run.
+headless, side by side with the floor (bench/sdl_floor: SDL video and audio, a window, a
+renderer and an audio device, one frame presented), both timed to their line on standard error
+the same way; and the peak resident memory of a full headless run.
 
     bench/boot_time.py [BUILD_DIR] [RUNS]
 """
@@ -20,27 +21,25 @@ floor = os.path.join(build, "bench/sdl_floor")
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
 
+def time_to_line(command, marker):
+    start = time.monotonic()
+    p = subprocess.Popen(command, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
+    seen = None
+    for line in p.stderr:
+        if marker in line:
+            seen = time.monotonic() - start
+            p.kill()
+            break
+    p.wait()
+    if seen is None:
+        sys.exit(f"{command[0]} never wrote {marker!r}")
+    return seen
+
+
 def time_to_menu():
     with tempfile.TemporaryDirectory() as data:
-        start = time.monotonic()
-        p = subprocess.Popen([game, "--headless", "--data-dir", data, "--ads", "complete", "--frames", "600"],
-                             stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
-        seen = None
-        for line in p.stderr:
-            if "MainMenu Show" in line:
-                seen = time.monotonic() - start
-                p.kill()
-                break
-        p.wait()
-        if seen is None:
-            sys.exit("quizbolt never showed the main menu")
-        return seen
-
-
-def time_floor():
-    start = time.monotonic()
-    subprocess.run([floor], check=True, env=env)
-    return time.monotonic() - start
+        return time_to_line([game, "--headless", "--data-dir", data, "--ads", "complete", "--frames", "600"],
+                            "MainMenu Show")
 
 
 def peak_rss_full_run():
@@ -50,10 +49,12 @@ def peak_rss_full_run():
     return resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024.0
 
 
-menu = [time_to_menu() for _ in range(runs)]
-base = [time_floor() for _ in range(runs)]
+menu, base = [], []
+for _ in range(runs):  # interleaved, so both sides see the same machine
+    menu.append(time_to_menu())
+    base.append(time_to_line([floor], "floor ready"))
 rss = peak_rss_full_run()
 print(f"start to \"MainMenu Show\": median {statistics.median(menu) * 1000:.1f} ms over {runs} runs")
-print(f"SDL-only floor:           median {statistics.median(base) * 1000:.1f} ms over {runs} runs")
-print(f"ratio: {statistics.median(menu) / statistics.median(base):.1f}x the floor")
+print(f"floor (SDL window, renderer, audio device, one frame): median {statistics.median(base) * 1000:.1f} ms")
+print(f"ratio: {statistics.median(menu) / statistics.median(base):.2f}x the floor")
 print(f"peak resident memory of a 600-frame headless run: {rss:.1f} MiB")

@@ -79,12 +79,27 @@ FontFaces FindCjkFonts() {
 
 Fonts::~Fonts() {
     for (auto& [key, font] : open_) TTF_CloseFont(font);
+    if (ttfStarted_) TTF_Quit();
+}
+
+const FontFaces& Fonts::Faces() {
+    if (!faces_) {
+        faces_ = FindCjkFonts();
+        if (!faces_->usable()) engine::Log::Error(MissingFontMessage());
+    }
+    return *faces_;
 }
 
 TTF_Font* Fonts::Open(const FontFace& face, int pixelSize, int outline) {
     if (face.file.empty() || failed_) return nullptr;
+    if (!ttfStarted_ && TTF_Init() != 0) {
+        engine::Log::Error(std::string("cannot start the font renderer: ") + TTF_GetError());
+        failed_ = true;
+        return nullptr;
+    }
+    ttfStarted_ = true;
     pixelSize = std::clamp(pixelSize, 4, 400);
-    auto key = std::make_tuple(pixelSize, &face == &faces_.bold, outline);
+    auto key = std::make_tuple(pixelSize, &face == &faces_->bold, outline);
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
     if (!font) {
@@ -99,14 +114,15 @@ TTF_Font* Fonts::Open(const FontFace& face, int pixelSize, int outline) {
 }
 
 TTF_Font* Fonts::Get(int pixelSize, bool bold) {
-    return Open(bold && !faces_.bold.file.empty() ? faces_.bold : faces_.regular, pixelSize, 0);
+    const FontFaces& faces = Faces();
+    return Open(bold && !faces.bold.file.empty() ? faces.bold : faces.regular, pixelSize, 0);
 }
 
-int Fonts::Widening(int pixelSize, bool bold) const {
-    if (!bold || !faces_.bold.file.empty()) return 0;
+int Fonts::Widening(int pixelSize, bool bold) {
+    if (!bold || !Faces().bold.file.empty()) return 0;
     return std::max(1, (pixelSize + 16) / 32);
 }
 
-TTF_Font* Fonts::Outlined(int pixelSize, int outline) { return Open(faces_.regular, pixelSize, outline); }
+TTF_Font* Fonts::Outlined(int pixelSize, int outline) { return Open(Faces().regular, pixelSize, outline); }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // The text font: a CJK-capable system font found through fontconfig, opened per pixel size, with
 // its family's real bold face where the system has one.
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,11 +29,14 @@ const char* MissingFontMessage();
 
 class Fonts {
 public:
+    // The system's faces, looked up when text is first measured or drawn: the search costs
+    // more than a headless run that draws nothing does in all.
+    Fonts() = default;
     explicit Fonts(FontFaces faces) : faces_(std::move(faces)) {}
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
-    bool usable() const { return faces_.usable(); }
+    bool usable() { return Faces().usable(); }
 
     // The face for text of that size: the bold face, or the regular one. Null when the font
     // cannot be opened (logged once).
@@ -40,15 +44,17 @@ public:
     // How many pixels the strokes of bold text must be widened by on every side when the family
     // has no bold face (0 when it has one, or for regular text). Wider strokes keep CJK text
     // crisp where the library's own synthetic bold only smears it sideways.
-    int Widening(int pixelSize, bool bold) const;
+    int Widening(int pixelSize, bool bold);
     // The regular face outlined by that many pixels (the band around every stroke).
     TTF_Font* Outlined(int pixelSize, int outline);
 
 private:
+    const FontFaces& Faces();
     TTF_Font* Open(const FontFace& face, int pixelSize, int outline);
 
-    FontFaces faces_;
+    std::optional<FontFaces> faces_;
     std::map<std::tuple<int, bool, int>, TTF_Font*> open_;  // size, bold face, outline
+    bool ttfStarted_ = false;
     bool failed_ = false;
 };
 

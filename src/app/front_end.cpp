@@ -1,8 +1,6 @@
 #include "app/front_end.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -37,20 +35,15 @@ const engine::Color kBackground = engine::Color::Hex(0x0B1020);
 // The longest a headless frame waits for running transfers to move.
 constexpr int kTransferWaitMs = 5;
 
-// SDL and its libraries for the life of the run.
+// SDL for the life of the run; its font, image and sound libraries start where first used.
 struct SdlSession {
     bool ok = false;
     explicit SdlSession(bool headless) {
         if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours save progress first
-        ok = SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 && TTF_Init() == 0;
-        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        ok = SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
-    ~SdlSession() {
-        IMG_Quit();
-        TTF_Quit();
-        SDL_Quit();
-    }
+    ~SdlSession() { SDL_Quit(); }
 };
 
 class FrameLoop {
@@ -189,17 +182,13 @@ int Main(int argc, char** argv) {
     stop_signals::Install();
     engine::Application::SetTargetFrameRate(o.fps);
 
-    FontFaces font = FindCjkFonts();
-    if (!font.usable()) {
-        engine::Log::Error(MissingFontMessage());
-        if (!o.headless) return 1;
-    }
     SdlSession sdl(o.headless);
     if (!sdl.ok) {
         engine::Log::Error(std::string("SDL cannot start: ") + SDL_GetError());
         return 1;
     }
-    Fonts fonts(font);
+    Fonts fonts;
+    if (!o.headless && !fonts.usable()) return 1;  // a window always shows text
     std::unique_ptr<Display> display = o.headless ? OpenOffscreen(o.width, o.height, fonts) : OpenWindow(o.width, o.height, fonts);
     if (!display) return 1;
     if (!o.headless)

@@ -135,6 +135,25 @@ TEST_F(ControlChannel, AnUnreadableScriptIsAnErrorLineAndExitOne) {
     }
 }
 
+// The media and network libraries are opened where they are first needed: a headless run that
+// has drawn nothing has none of them mapped, and drawing text brings in the font libraries.
+TEST_F(ControlChannel, AHeadlessRunOpensMediaLibrariesOnlyWhenItDraws) {
+    auto p = Start({});
+    ASSERT_EQ(Ask(*p, "frames 30"), "ok frames 30");
+    auto mapped = [&] { return testing_support::ReadFile("/proc/" + std::to_string(p->pid()) + "/maps"); };
+    std::string before = mapped();
+    ASSERT_NE(before.find("libSDL2-2.0"), std::string::npos) << "the maps file is not the game's";
+    for (const char* library : {"libSDL2_ttf", "libSDL2_mixer", "libSDL2_image", "libfontconfig", "libcurl"})
+        EXPECT_EQ(before.find(library), std::string::npos) << library << " is loaded before it is used";
+    auto shot = data_ / "shot.png";
+    ASSERT_EQ(Ask(*p, "screenshot " + shot.string()), "ok screenshot " + shot.string());
+    std::string after = mapped();
+    for (const char* library : {"libSDL2_ttf", "libfontconfig"})
+        EXPECT_NE(after.find(library), std::string::npos) << library << " is not loaded after text was drawn";
+    EXPECT_EQ(after.find("libSDL2_mixer"), std::string::npos) << "headless runs play no sound";
+    EXPECT_EQ(Ask(*p, "quit"), "ok quit");
+}
+
 // The exit statuses --help documents: 0 for help and version, 2 for a bad command line.
 TEST(CommandLineRun, HelpVersionAndBadOptions) {
     ChildProcess help(Executable(), {"--help"});
@@ -179,10 +198,14 @@ TEST(CommandLineRun, AMissingFontNamesThePackageToInstall) {
     ChildProcess window(Executable(), {"--data-dir", dir.str(), "--frames", "1"}, env);
     EXPECT_EQ(window.Wait(), 1);
     EXPECT_TRUE(window.ErrorContains("install the Debian package fonts-wqy-microhei")) << window.errorText();
-    // Headless the game still runs (it draws no text).
+    // Headless the game still runs; the font is looked for only when text is drawn.
     ChildProcess headless(Executable(), {"--headless", "--data-dir", dir.str(), "--frames", "2"}, env);
     EXPECT_EQ(headless.Wait(), 0);
-    EXPECT_TRUE(headless.ErrorContains("no CJK-capable font found through fontconfig"));
+    EXPECT_FALSE(headless.ErrorContains("no CJK-capable font found through fontconfig"));
+    ChildProcess shot(Executable(), {"--headless", "--data-dir", dir.str(), "--frames", "2", "--screenshot",
+                                     (dir / "shot.png").string()}, env);
+    EXPECT_EQ(shot.Wait(), 0);
+    EXPECT_TRUE(shot.ErrorContains("no CJK-capable font found through fontconfig")) << shot.errorText();
 }
 
 TEST(CommandLineRun, PreviewScreenshotOfEveryPageAndAMissingComponent) {

@@ -1,0 +1,31 @@
+#include "engine/shared_library.h"
+
+#include <dlfcn.h>
+
+#include "engine/log.h"
+
+namespace engine {
+
+bool SharedLibrary::loaded() const {
+    std::lock_guard lock(mutex_);
+    return handle_ != nullptr;
+}
+
+void* SharedLibrary::Symbol(const char* name) {
+    std::lock_guard lock(mutex_);
+    if (!handle_ && !failed_) {
+        handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            failed_ = true;
+            const char* why = dlerror();
+            Log::Error(std::string("cannot load ") + soname_ + ": " + (why ? why : "unknown error") +
+                       " (scripts/deps installs it)");
+        }
+    }
+    if (!handle_) return nullptr;
+    void* symbol = dlsym(handle_, name);
+    if (!symbol) Log::Error(std::string(soname_) + " has no " + name);
+    return symbol;
+}
+
+}  // namespace engine
