@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/text_lines.h"
 #include "engine/input.h"
 #include "engine/settings.h"
 #include "engine/world.h"
@@ -15,10 +16,7 @@
 namespace app {
 namespace {
 
-std::string Trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
+using content::Trim;
 
 bool ValidKey(const std::string& k) {
     static const std::set<std::string> named = {"Backspace", "Return", "Escape", "Left", "Right", "Up", "Down", "Space"};

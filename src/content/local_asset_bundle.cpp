@@ -1,11 +1,9 @@
 #include "content/local_asset_bundle.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "content/build_path.h"
 #include "content/named_instance.h"
 #include "engine/log.h"
+#include "engine/strings.h"
 #include "engine/template.h"
 #include "engine/web.h"
 
@@ -198,10 +196,6 @@ bool LocalAssetBundle::GetAssetBundle(const std::string& _name, BundlePtr& _ab) 
     return true;
 }
 
-std::string LocalAssetBundle::GetLower(const std::string& s) {
-    std::string out = s;
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
+std::string LocalAssetBundle::GetLower(const std::string& s) { return engine::AsciiLower(s); }
 
 }  // namespace content

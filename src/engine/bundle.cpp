@@ -10,16 +10,12 @@
 #include "engine/audio.h"
 #include "engine/content_limits.h"
 #include "engine/log.h"
+#include "engine/strings.h"
 #include "engine/template.h"
 #include "engine/texture.h"
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::string WithoutExtension(const std::string& path) {
     auto slash = path.rfind('/');
@@ -85,7 +81,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned ch
         bundle->files_.push_back({path, static_cast<unsigned long long>(i)});
         std::string file = FileName(path);
         for (const std::string& key : {path, WithoutExtension(path), file, WithoutExtension(file)})
-            bundle->keys_.emplace(Lower(key), at);  // the first entry keeps a shared key
+            bundle->keys_.emplace(AsciiLower(key), at);  // the first entry keeps a shared key
     }
     return bundle;
 }
@@ -111,7 +107,7 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
 std::vector<std::string> AssetBundle::GetAllScenePaths() const {
     std::vector<std::string> paths;
     for (const Entry& e : files_) {
-        std::string lower = Lower(e.path);
+        std::string lower = AsciiLower(e.path);
         if (lower.starts_with("scenes/") || lower.ends_with(".scene.json")) paths.push_back(e.path);
     }
     return paths;
@@ -122,7 +118,7 @@ std::string AssetBundle::mainAsset() const {
 }
 
 const AssetBundle::Entry* AssetBundle::Find(const std::string& asset) const {
-    auto it = keys_.find(Lower(asset));
+    auto it = keys_.find(AsciiLower(asset));
     return it == keys_.end() ? nullptr : &files_[it->second];
 }
 

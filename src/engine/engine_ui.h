@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/listeners.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -21,27 +22,6 @@ struct PointerEvent;
 
 // A colour field: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1; unchanged when absent or bad.
 void ReadColor(const Fields& fields, const std::string& key, Color& target);
-
-// Listeners called in the order they were added.
-template <class... Args>
-class Listeners {
-public:
-    int AddListener(std::function<void(Args...)> fn) {
-        list_.emplace_back(nextId_, std::move(fn));
-        return nextId_++;
-    }
-    void RemoveListener(int id) { std::erase_if(list_, [id](const auto& e) { return e.first == id; }); }
-    void RemoveAllListeners() { list_.clear(); }
-    int count() const { return static_cast<int>(list_.size()); }
-    void Invoke(Args... args) const {
-        auto snapshot = list_;  // a listener may add or remove listeners
-        for (auto& [id, fn] : snapshot) fn(args...);
-    }
-
-private:
-    std::vector<std::pair<int, std::function<void(Args...)>>> list_;
-    int nextId_ = 1;
-};
 
 // ---- pointer events ----
 

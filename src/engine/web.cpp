@@ -10,6 +10,7 @@
 
 #include "engine/bundle.h"
 #include "engine/log.h"
+#include "engine/strings.h"
 
 namespace fs = std::filesystem;
 
@@ -45,11 +46,7 @@ struct WebPoller {
 
 namespace {
 
-std::string LowerPrefix(const std::string& s, std::size_t n) {
-    std::string p = s.substr(0, n);
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
-    return p;
-}
+std::string LowerPrefix(const std::string& s, std::size_t n) { return AsciiLower(std::string_view(s).substr(0, n)); }
 
 // The file a URL names, or nothing when it is not a file URL or bare path. Sets error when it
 // is a file URL that cannot name a local file.

@@ -1,6 +1,8 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -34,7 +36,14 @@ World::~World() {
     if (g_current == this) g_current = nullptr;
 }
 
-World& World::Current() { return *g_current; }
+World& World::Current() {
+    if (!g_current) {
+        // Engine code ran before a world was made or after it went: a fault of the caller.
+        std::fputs("engine::World::Current(): no World is running; make one before using the engine\n", stderr);
+        std::abort();
+    }
+    return *g_current;
+}
 bool World::Exists() { return g_current != nullptr; }
 
 void World::SetPaused(PauseReason reason, bool paused) {

@@ -1,12 +1,10 @@
 #include "frame/ui_package_loader.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "content/build_path.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
 #include "engine/log.h"
+#include "engine/strings.h"
 #include "engine/web.h"
 #include "ui/package.h"
 
@@ -21,9 +19,7 @@ void UseBuiltIn(const std::string& path, const std::function<void(bool)>& finish
 }  // namespace
 
 engine::Routine LoadUIPackageRoutine(std::string _path, std::function<void(bool)> finish) {
-    std::string lower = _path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::string url = content::BuildPath::_Instance().WWWResourceFolder() + lower + ".ab";
+    std::string url = content::BuildPath::_Instance().WWWResourceFolder() + engine::AsciiLower(_path) + ".ab";
     engine::Log::Info("url:" + url);
     if (engine::Application::platform() != engine::RuntimePlatform::Android) url = "file:///" + url;
 

@@ -17,6 +17,15 @@ GameData& GameData::Instance() {
     return m_instance;
 }
 
+void GameData::ResetRun() {
+    m_QuestionRightCount = 0;
+    m_QuestionCount = 0;
+    m_GameLife = 3;
+    m_GameReviveTimes = 1;
+    m_GameScore = 0;
+    m_GameGold = 0;
+}
+
 int GameData::Gold() const { return Load("Gold"); }
 void GameData::SetGold(int value) { Store("Gold", value); }
 int GameData::MaxScore() const { return Load("MaxScore"); }

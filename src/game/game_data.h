@@ -27,6 +27,10 @@ public:
     int ChooseMode() const;
     void SetChooseMode(int value);
 
+    // The run fields as a run starts: 3 lives, 1 revive, score, run gold and question counters 0.
+    // The countdowns and the level of the last question stay.
+    void ResetRun();
+
     int m_GameScore = 0;
     int m_GameGold = 0;
     int m_QuestionCount = 0;

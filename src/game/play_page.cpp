@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "frame/text_format.h"
 #include "frame/ui_page_mgr.h"
+#include "game/game_define.h"
 #include "game/game_mgr.h"
 #include "pages/audio_manager.h"
 #include "ui/component.h"
@@ -18,8 +19,6 @@
 
 namespace game {
 namespace {
-constexpr const char* kRevive = "GAME_MSG_REVIVE";
-constexpr const char* kGetCoin = "GAME_MSG_GETCOIN";
 constexpr int kSkipPrice = 150;
 constexpr int kKeyOrder = 10;
 }  // namespace
@@ -78,8 +77,9 @@ void PlayPage::Init() {
     if (timer_) ui::Timers::inst().Remove(timer_);
     timer_ = ui::Timers::inst().Add(0.01f, 0, [this](std::any param) { PlayProgress(std::move(param)); });
 
-    engine::EventDispatcher::AddListener<bool>(kRevive, this, [this](bool revived) { OnReviveClick(revived); });
-    engine::EventDispatcher::AddListener<>(kGetCoin, this, [this] { OnGetCoinClick(); });
+    engine::EventDispatcher::AddListener<bool>(GameDefine::GAME_MSG_REVIVE, this,
+                                               [this](bool revived) { OnReviveClick(revived); });
+    engine::EventDispatcher::AddListener<>(GameDefine::GAME_MSG_GETCOIN, this, [this] { OnGetCoinClick(); });
 
     StopInput();
     keyHandler_ = engine::World::Current().input().AddKeyHandler(
@@ -96,8 +96,8 @@ void PlayPage::Show(bool isshow) {
 
 void PlayPage::Close() {
     auto unregister = [this] {
-        engine::EventDispatcher::RemoveListener(kRevive, this);
-        engine::EventDispatcher::RemoveListener(kGetCoin, this);
+        engine::EventDispatcher::RemoveListener(GameDefine::GAME_MSG_REVIVE, this);
+        engine::EventDispatcher::RemoveListener(GameDefine::GAME_MSG_GETCOIN, this);
     };
     if (variant_.unregisterFirst) unregister();
     UIPageBase::Close();

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
+#include "game/game_define.h"
 #include "ui/text_field.h"
 
 namespace pages {
@@ -37,7 +38,7 @@ void GetCoin::OnGetClick() {
 }
 
 void GetCoin::ReturnToMain() {
-    engine::EventDispatcher::Send("GAME_MSG_GETCOIN");
+    engine::EventDispatcher::Send(game::GameDefine::GAME_MSG_GETCOIN);
     frame::UIPageMgr::Instance()->ClosePage("GetCoin");
 }
 

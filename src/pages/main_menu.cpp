@@ -5,15 +5,13 @@
 #include "engine/log.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
+#include "game/game_define.h"
 #include "ui/component.h"
 #include "ui/controller.h"
 #include "ui/root.h"
 #include "ui/text_field.h"
 
 namespace pages {
-namespace {
-constexpr const char* kGetCoin = "GAME_MSG_GETCOIN";
-}
 
 void MainMenu::Init() {
     auto& data = game::GameData::Instance();
@@ -40,7 +38,7 @@ void MainMenu::Init() {
     OnClick("coin_num", [this](ui::EventContext&) { OnAddGoldClick(); });
     OnClick("best_score", [this](ui::EventContext&) { OnRankClick(); });
 
-    engine::EventDispatcher::AddListener<>(kGetCoin, this, [this] { OnGetCoinClick(); });
+    engine::EventDispatcher::AddListener<>(game::GameDefine::GAME_MSG_GETCOIN, this, [this] { OnGetCoinClick(); });
 }
 
 void MainMenu::Show(bool isshow) {
@@ -51,7 +49,7 @@ void MainMenu::Show(bool isshow) {
 
 void MainMenu::Close() {
     UIPageBase::Close();
-    engine::EventDispatcher::RemoveListener(kGetCoin, this);
+    engine::EventDispatcher::RemoveListener(game::GameDefine::GAME_MSG_GETCOIN, this);
 }
 
 void MainMenu::updateScore() {
@@ -73,13 +71,7 @@ void MainMenu::onTrainingClick() {
 }
 
 void MainMenu::GameInit() {
-    auto& data = game::GameData::Instance();
-    data.m_QuestionRightCount = 0;
-    data.m_QuestionCount = 0;
-    data.m_GameLife = 3;
-    data.m_GameReviveTimes = 1;
-    data.m_GameScore = 0;
-    data.m_GameGold = 0;
+    game::GameData::Instance().ResetRun();
     frame::UIPageMgr::Instance()->ClosePage("MainMenu");
 }
 

@@ -5,12 +5,10 @@
 #include "engine/log.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
+#include "game/game_define.h"
 #include "ui/root.h"
 
 namespace pages {
-namespace {
-constexpr const char* kRevive = "GAME_MSG_REVIVE";
-}
 
 void Revive::Init() {
     CreateView("Revive", "Revive Init");
@@ -28,17 +26,17 @@ void Revive::OnReviveClick() {
         [] {
             engine::Log::Info("发放奖励");
             game::GameData::Instance().m_GameLife = 1;
-            engine::EventDispatcher::Send(kRevive, true);
+            engine::EventDispatcher::Send(game::GameDefine::GAME_MSG_REVIVE, true);
             frame::UIPageMgr::Instance()->ClosePage("Revive");
         },
         [this] {
-            engine::EventDispatcher::Send(kRevive, false);
+            engine::EventDispatcher::Send(game::GameDefine::GAME_MSG_REVIVE, false);
             ReturnToMain();
         });
 }
 
 void Revive::OnQuitClick() {
-    engine::EventDispatcher::Send(kRevive, false);
+    engine::EventDispatcher::Send(game::GameDefine::GAME_MSG_REVIVE, false);
     ReturnToMain();
 }
 

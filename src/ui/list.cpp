@@ -33,7 +33,7 @@ void List::SetNumItems(int n) {
             EventContext itemContext = context;
             itemContext.sender = self;
             itemContext.item = raw;
-            self->itemListeners_.Call(itemContext);
+            self->itemListeners_.Invoke(itemContext);
         });
         AddChild(std::move(item));
     }
@@ -58,10 +58,10 @@ void List::Layout() {
 }
 
 int List::AddItemClickListener(std::function<void(EventContext&)> listener) {
-    return itemListeners_.Add(std::move(listener));
+    return itemListeners_.AddListener(std::move(listener));
 }
 
-void List::RemoveItemClickListener(int id) { itemListeners_.Remove(id); }
+void List::RemoveItemClickListener(int id) { itemListeners_.RemoveListener(id); }
 
 void List::ClickItem(int index) {
     if (UIObject* item = GetChildAt(index)) item->Click();

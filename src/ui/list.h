@@ -43,7 +43,7 @@ private:
     std::shared_ptr<UIObject> MakeItem();
     std::string defaultItem_;
     ItemFactory factory_;
-    Listeners<EventContext&> itemListeners_;
+    engine::Listeners<EventContext&> itemListeners_;
     int columns_ = 1;
     float lineGap_ = 0, columnGap_ = 0;
 };

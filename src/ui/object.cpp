@@ -38,12 +38,12 @@ std::string UIObject::path() const {
 }
 
 int UIObject::AddClickListener(std::function<void(EventContext&)> listener) {
-    return clickListeners_.Add(std::move(listener));
+    return clickListeners_.AddListener(std::move(listener));
 }
 
-void UIObject::RemoveClickListener(int id) { clickListeners_.Remove(id); }
+void UIObject::RemoveClickListener(int id) { clickListeners_.RemoveListener(id); }
 
-void UIObject::ClearClickListeners() { clickListeners_.Clear(); }
+void UIObject::ClearClickListeners() { clickListeners_.RemoveAllListeners(); }
 
 void UIObject::Click() {
     EventContext context;
@@ -62,7 +62,7 @@ void UIObject::DispatchClick(EventContext& context) {
     for (UIObject* o : chain) {
         if (o->clickListeners_.empty()) continue;
         context.sender = o;
-        o->clickListeners_.Call(context);
+        o->clickListeners_.Invoke(context);
     }
 }
 

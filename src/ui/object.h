@@ -11,7 +11,7 @@
 
 #include "engine/canvas.h"
 #include "engine/object.h"
-#include "ui/listeners.h"
+#include "engine/listeners.h"
 
 namespace ui {
 
@@ -160,7 +160,7 @@ private:
     float alpha_ = 1;
     bool visible_ = true, gearVisible_ = true, touchable_ = true, batching_ = false, pressed_ = false;
     UIComponent* parent_ = nullptr;
-    Listeners<EventContext&> clickListeners_;
+    engine::Listeners<EventContext&> clickListeners_;
     std::vector<Relation> relations_;             // what this object follows
     std::vector<engine::Ref<UIObject>> followers_;  // who follows this object
 };

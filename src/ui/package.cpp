@@ -6,6 +6,7 @@
 #include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/strings.h"
 #include "ui/package_builder.h"
 
 namespace ui {
@@ -27,11 +28,7 @@ bool SplitUrl(const std::string& url, std::string& package, std::string& item) {
     return !package.empty() && !item.empty();
 }
 
-std::string LowerStem(const std::string& file) {
-    std::string s = std::filesystem::path(file).stem().string();
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string LowerStem(const std::string& file) { return engine::AsciiLower(std::filesystem::path(file).stem().string()); }
 
 }  // namespace
 

@@ -152,3 +152,13 @@ TEST(Pause, GameTimeStandsStillWhileAnyReasonIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WorldDeathTest, EngineUseWithoutAWorldStopsWithAMessage) {
+    ASSERT_FALSE(World::Exists());
+    EXPECT_DEATH(World::Current(), "no World is running");
+    EXPECT_DEATH(GameObject::Create("orphan"), "no World is running");
+}
+
+}  // namespace
