@@ -10,8 +10,6 @@
 namespace app {
 namespace {
 
-constexpr int kChannels = 32;
-
 Mix_Chunk* Chunk(const engine::AudioClip& clip) {
     auto& c = const_cast<engine::AudioClip&>(clip);
     if (c.backendHandle.use_count() == 0) {  // decoded once; a failure is kept as an owned null
@@ -45,6 +43,7 @@ std::unique_ptr<MixerAudio> MixerAudio::Open() {
 
 MixerAudio::~MixerAudio() {
     Mix_HaltChannel(-1);
+    playing_ = {};
     Mix_CloseAudio();
     Mix_Quit();
 }
@@ -57,13 +56,20 @@ int MixerAudio::ChannelOf(const engine::AudioSource& s) const {
     return chunk && Mix_GetChunk(it->second) == chunk ? it->second : -1;
 }
 
+int MixerAudio::Start(const engine::AudioClip& clip, int loops) {
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return -1;
+    int channel = Mix_PlayChannel(-1, chunk, loops);
+    if (channel >= 0 && channel < kChannels) playing_[static_cast<std::size_t>(channel)] = clip.backendHandle;
+    return channel;
+}
+
 void MixerAudio::Play(const engine::AudioSource& s) {
     Stop(s);
     if (!s.clip) return;
-    Mix_Chunk* chunk = Chunk(*s.clip);
-    if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, s.loop ? -1 : 0);
+    int channel = Start(*s.clip, s.loop ? -1 : 0);
     if (channel < 0) {
+        if (!s.clip->backendHandle.get()) return;  // undecodable, already reported
         engine::Log::Warning("no free audio channel for " + s.clip->name());
         return;
     }
@@ -72,9 +78,7 @@ void MixerAudio::Play(const engine::AudioSource& s) {
 }
 
 void MixerAudio::PlayOneShot(const engine::AudioSource& s, const engine::AudioClip& clip, float volume) {
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return;
-    int channel = Mix_PlayChannel(-1, chunk, 0);
+    int channel = Start(clip, 0);
     if (channel >= 0) Mix_Volume(channel, s.mute() ? 0 : Volume(volume * s.volume()));
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // engine::AudioBackend on SDL2_mixer: each source plays on a channel of its own while it plays,
-// one-shots take any free channel (so they overlap).
+// one-shots take any free channel (so they overlap). A channel keeps the decoded clip it plays
+// until it plays another: freeing a chunk halts it, and a one-shot's clip may go at once.
+#include <array>
 #include <map>
+#include <memory>
 
 #include "engine/audio.h"
 
@@ -25,7 +28,12 @@ public:
 private:
     MixerAudio() = default;
     int ChannelOf(const engine::AudioSource& source) const;
+    // Plays the clip's decoded chunk on a free channel and keeps it there; -1 when none is free.
+    int Start(const engine::AudioClip& clip, int loops);
+
+    static constexpr int kChannels = 32;
     std::map<const engine::AudioSource*, int> channels_;
+    std::array<std::shared_ptr<void>, kChannels> playing_;
 };
 
 }  // namespace app

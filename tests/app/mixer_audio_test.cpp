@@ -9,6 +9,8 @@
 
 #include "app/mixer_audio.h"
 #include "engine/object.h"
+#include "game/game_data.h"
+#include "pages/audio_manager.h"
 #include "support/harness.h"
 
 namespace {
@@ -79,6 +81,47 @@ TEST_F(MixerAudioTest, UndecodableClipsAreReportedAndSilent) {
     int lines = 0;
     for (auto& t : h_.log().Texts()) lines += t.rfind("cannot decode the clip broken", 0) == 0;
     EXPECT_EQ(lines, 1);  // reported once, not on every play
+}
+
+// SDL's disk driver writes what the mixer plays to a file, so the test hears what a player would.
+class MixerOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", out_.c_str(), 1);
+        auto mixer = app::MixerAudio::Open();
+        if (!mixer) GTEST_SKIP() << "no disk audio device";
+        engine::AudioBackend::Set(std::move(mixer));
+    }
+    void TearDown() override {
+        engine::AudioBackend::Set(nullptr);
+        SDL_Quit();
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    // Plays for a moment of real time, closes the device and counts the non-zero samples written.
+    long NonZeroSamplesAfter(double seconds) {
+        SDL_Delay(static_cast<Uint32>(seconds * 1000));
+        engine::AudioBackend::Set(nullptr);
+        std::string raw = testing_support::ReadFile(out_);
+        long n = 0;
+        for (size_t i = 0; i + 1 < raw.size(); i += 2) n += (raw[i] | raw[i + 1]) != 0;
+        return n;
+    }
+    testing_support::Harness h_;
+    std::string out_ = (h_.dataDir() + "/out.raw");
+};
+
+// The game's own path: a named effect is loaded, played once and its clip let go at once.
+TEST_F(MixerOnDisk, ANamedSoundEffectIsHeardAfterItsClipIsGone) {
+    game::GameData::Instance().SetIsSound(0);
+    pages::AudioManager::Instance()->PlaySoundEffect("UIbutton2");
+    EXPECT_GT(NonZeroSamplesAfter(0.3), 1000);
+}
+
+TEST_F(MixerOnDisk, TheSoundSwitchOffPlaysNothing) {
+    game::GameData::Instance().SetIsSound(1);
+    pages::AudioManager::Instance()->PlaySoundEffect("UIbutton2");
+    EXPECT_EQ(NonZeroSamplesAfter(0.3), 0);
 }
 
 }  // namespace
