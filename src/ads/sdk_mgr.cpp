@@ -100,9 +100,26 @@ std::shared_ptr<AdNative> SDKMGR::AdLoader() {
 
 void SDKMGR::ShowRewardAd(Callback callback, Callback failedcallback) {
     if (m_IsAding) return;
+    callerBound_ = false;
+    caller_.reset();
     m_IsAding = true;
     LoadExpressRewardAd(
         [this, callback, failedcallback] { ShowExpressRewardAd(callback, failedcallback); }, failedcallback);
+}
+
+void SDKMGR::ShowRewardAd(std::weak_ptr<const void> caller, Callback callback, Callback failedcallback) {
+    if (m_IsAding) return;
+    callerBound_ = true;
+    caller_ = std::move(caller);
+    m_IsAding = true;
+    LoadExpressRewardAd(
+        [this, callback, failedcallback] {
+            if (!CallerGone()) return ShowExpressRewardAd(callback, failedcallback);
+            engine::Log::Info("rewardVideoAd not shown: its page has closed");
+            OnAdClosed();
+            m_IsAding = false;
+        },
+        failedcallback);
 }
 
 void SDKMGR::LoadExpressRewardAd(Callback callback, Callback failedcallback) {
@@ -151,16 +168,16 @@ void SDKMGR::OnVideoLoaded(const std::shared_ptr<RewardVideoAd>& ad, const Callb
 
 void SDKMGR::OnLoadFailed(const Callback& failed) {
     m_IsAding = false;
-    if (failed) failed();
+    if (failed && !CallerGone()) failed();
 }
 
 void SDKMGR::OnVideoComplete() {
-    if (m_FinishVedioCallback) m_FinishVedioCallback();
+    if (m_FinishVedioCallback && !CallerGone()) m_FinishVedioCallback();
     m_IsAding = false;
 }
 
 void SDKMGR::OnVideoFailed() {
-    if (m_FailedVedioCallback) m_FailedVedioCallback();
+    if (m_FailedVedioCallback && !CallerGone()) m_FailedVedioCallback();
     m_IsAding = false;
 }
 

@@ -82,6 +82,9 @@ public:
 
     void Init();
     void ShowRewardAd(Callback callback, Callback failedcallback = {});
+    // A request for a caller that can go away (a page that closes): once caller has expired, its
+    // video is not shown and neither callback runs; the request ends quietly.
+    void ShowRewardAd(std::weak_ptr<const void> caller, Callback callback, Callback failedcallback = {});
     void LoadExpressRewardAd(Callback callback, Callback failedcallback = {});
     void ShowExpressRewardAd(Callback callback, Callback failedcallback);
     // The ad loader, made on first use; every read asks for the permissions the SDK needs.
@@ -100,6 +103,7 @@ public:
     static inline std::thread::id mainThreadId = std::this_thread::get_id();
 
 private:
+    bool CallerGone() const { return callerBound_ && caller_.expired(); }
     void OnVideoLoaded(const std::shared_ptr<RewardVideoAd>& ad, const Callback& finish);
     void OnLoadFailed(const Callback& failed);
     void OnVideoComplete();
@@ -114,6 +118,8 @@ private:
     Callback m_FinishVedioCallback;
     Callback m_FailedVedioCallback;
     bool m_IsAding = false;
+    std::weak_ptr<const void> caller_;
+    bool callerBound_ = false;
 };
 
 }  // namespace ads

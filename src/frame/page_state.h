@@ -27,6 +27,9 @@ public:
     bool GetIsShow() const { return m_IsShow; }
     void StopPlay() { m_IsPlaying = false; }
     bool GetIsPlaying() const { return m_IsPlaying; }
+    // Lives from the page's opening until its close: an answer that arrives later (an ad's, a
+    // delayed step's) holds this and finds it gone.
+    std::weak_ptr<const void> visit() const { return visit_; }
 
     bool m_IsShow = false;
     std::string m_name;
@@ -34,6 +37,7 @@ public:
 protected:
     bool m_IsPlaying = false;
     std::shared_ptr<ui::UIComponent> m_View;
+    std::shared_ptr<const void> visit_;
 };
 
 }  // namespace frame

@@ -11,6 +11,7 @@ namespace frame {
 UIPageBase::~UIPageBase() { engine::EventDispatcher::RemoveOwner(this); }
 
 void UIPageBase::CreateView(const std::string& component, const std::string& initLine, bool followRoot) {
+    visit_ = std::make_shared<int>(0);
     auto object = ui::UIPackage::CreateObject("Quizbolt", component);
     m_View = object && object->AsComponent() ? std::static_pointer_cast<ui::UIComponent>(object) : nullptr;
     if (!m_View) {
@@ -24,6 +25,12 @@ void UIPageBase::CreateView(const std::string& component, const std::string& ini
     if (followRoot) m_View->AddRelation(&root, ui::RelationType::Size);
     engine::Log::Info(initLine);
     root.AddChild(m_View);
+}
+
+std::function<void()> UIPageBase::WhileOpen(std::function<void()> step) const {
+    return [visit = visit(), step = std::move(step)] {
+        if (!visit.expired() && step) step();
+    };
 }
 
 ui::UIObject* UIPageBase::Child(const std::string& path) const {

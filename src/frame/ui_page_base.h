@@ -29,6 +29,9 @@ protected:
     // the root's size (kept in step with the root when followRoot), initLine logged, added on top
     // of the root. Without the component the page has no view and goes on without children.
     void CreateView(const std::string& component, const std::string& initLine, bool followRoot = true);
+    // The step, run only while this opening of the page lasts: a closed or reopened page never
+    // acts on a late callback.
+    std::function<void()> WhileOpen(std::function<void()> step) const;
     // Children of the current view by dotted path; null without a view or child.
     ui::UIObject* Child(const std::string& path) const;
     ui::TextField* TextAt(const std::string& path) const;

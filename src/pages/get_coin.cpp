@@ -28,6 +28,7 @@ void GetCoin::Show(bool isshow) {
 
 void GetCoin::OnGetClick() {
     ads::SDKMGR::Instance()->ShowRewardAd(
+        visit(),
         [this] {
             engine::Log::Info("发放奖励");
             auto& data = game::GameData::Instance();

@@ -84,7 +84,7 @@ void MainMenu::OnSoundClick() {
 
 void MainMenu::OnShareClick() {
     engine::Log::Info("OnShareClick");
-    ads::SDKMGR::Instance()->ShowRewardAd([] { engine::Log::Info("发放奖励"); });
+    ads::SDKMGR::Instance()->ShowRewardAd(visit(), [] { engine::Log::Info("发放奖励"); });
 }
 
 void MainMenu::OnRankClick() {

@@ -23,6 +23,7 @@ void Revive::Show(bool isshow) {
 
 void Revive::OnReviveClick() {
     ads::SDKMGR::Instance()->ShowRewardAd(
+        visit(),
         [] {
             engine::Log::Info("发放奖励");
             game::GameData::Instance().m_GameLife = 1;

@@ -63,14 +63,13 @@ void Settlement::PlayNumberEffect(std::any) {
 }
 
 void Settlement::OnDoubleClick() {
-    // The doubled gold is paid once: after it the claim button is gone and a late tap does nothing.
-    if (m_IsDoubleAdd) return;
+    // Each completed video pays twice the run's gold again; a closed page hears nothing more.
     ads::SDKMGR::Instance()->ShowRewardAd(
+        visit(),
         [this] {
             auto& data = game::GameData::Instance();
             // Marked only once the doubled gold is paid: a refused request leaves continue to pay.
             m_IsDoubleAdd = true;
-            if (ui::UIObject* claim = Child("btn_claim")) claim->SetVisible(false);
             m_OldGoldNum = data.Gold();
             data.SetGold(data.Gold() + 2 * data.m_GameGold);
             if (m_AddCoins) m_AddCoins->SetText(std::to_string(2 * data.m_GameGold));

@@ -73,19 +73,41 @@ TEST_F(SettlementPage, CompletedDoubleVideoPaysTwiceAndCountsUpOneCoinPer50ms) {
     EXPECT_TRUE(IsOpen("MainMenu"));
 }
 
-TEST_F(SettlementPage, TheDoubledGoldIsPaidOnlyOnce) {
+TEST_F(SettlementPage, EachCompletedDoubleVideoPaysTwiceTheRunGoldAgain) {
     Click("Settlement", "btn_claim");
     FinishVideo();
     ASSERT_EQ(data().Gold(), 160);
-    auto* claim = registry().GetPage("Settlement")->view()->GetChild("btn_claim");
-    ASSERT_NE(claim, nullptr);
-    EXPECT_FALSE(claim->visible());
-    claim->Click();  // a late tap, or a key, after the payment
+    Click("Settlement", "btn_claim");  // the button stays and asks for another video
     FinishVideo();
-    EXPECT_EQ(data().Gold(), 160);
+    EXPECT_EQ(data().Gold(), 220);
+    EXPECT_EQ(sdk->requests().size(), 2u);
     Click("Settlement", "btn_continue");
-    EXPECT_EQ(data().Gold(), 160);
+    EXPECT_EQ(data().Gold(), 220);
 }
+
+// The player leaves with continue while the double video is still loading: the page has
+// closed, so whatever the video does later it is not shown and pays nothing more.
+class SettlementLeftWhileLoading : public SettlementPage,
+                                   public ::testing::WithParamInterface<ads::ScriptedOutcome> {};
+
+TEST_P(SettlementLeftWhileLoading, ContinuePaysOnceAndTheMenuOpensOnce) {
+    sdk->SetOutcome(GetParam());
+    Click("Settlement", "btn_claim");
+    Click("Settlement", "btn_continue");
+    FinishVideo();
+    h.Step(5);
+    EXPECT_EQ(data().Gold(), 130);
+    EXPECT_EQ(h.log().Count("MainMenu Show"), 1);
+    int menus = 0;
+    for (const auto& child : ui::UIRoot::inst().children()) menus += child->name() == "MainMenu";
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(h.log().Contains("rewardVideoAd show  on main thread: True"));
+    EXPECT_FALSE(h.world().paused());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, SettlementLeftWhileLoading,
+                         ::testing::Values(ads::ScriptedOutcome::Complete, ads::ScriptedOutcome::Skip,
+                                           ads::ScriptedOutcome::LoadError));
 
 TEST_F(SettlementPage, SkippedDoubleVideoPaysOnceAndReturns) {
     sdk->SetOutcome(ads::ScriptedOutcome::Skip);
@@ -177,6 +199,17 @@ TEST_P(ReviveGiveUp, SendsFalseFirstThenStoresTheScoresAndCloses) {
     EXPECT_EQ(data().CurScore(), 9);
     EXPECT_EQ(data().MaxScore(), 9);
     EXPECT_EQ(data().m_GameLife, 0);
+}
+
+TEST_F(RevivePage, QuitWhileTheVideoLoadsNeverPlaysIt) {
+    Click("Revive", "btn_revive");
+    Click("Revive", "btn_quit");
+    FinishVideo();
+    h.Step(5);
+    EXPECT_EQ(sent, std::vector<bool>{false});
+    EXPECT_EQ(data().m_GameLife, 0);
+    EXPECT_FALSE(h.log().Contains("rewardVideoAd show  on main thread: True"));
+    EXPECT_FALSE(h.log().Contains("发放奖励"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ReviveGiveUp, ::testing::Values(GiveUpCase{"quit", false}, GiveUpCase{"skipped", true}),
