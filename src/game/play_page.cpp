@@ -16,6 +16,7 @@
 #include "ui/root.h"
 #include "ui/text_field.h"
 #include "ui/timers.h"
+#include "ui/transition.h"
 
 namespace game {
 namespace {
@@ -70,6 +71,11 @@ void PlayPage::Init() {
     ui::UIObject* life = Child("life_bar");
     m_LifeProgress = life ? life->AsProgressBar() : nullptr;
     if (m_LifeProgress) m_LifeProgress->SetValue(data.m_GameLife);
+
+    ui::UIObject* right = Child("right_answer");
+    m_RightEffect = right && right->AsComponent() ? right->AsComponent()->GetTransition("t0") : nullptr;
+    if (right) right->SetVisible(false);
+    OnClick("coin_num", [this](ui::EventContext&) { OnCoinBadgeClick(); });
 
     AttachAnswerControls();
 
@@ -172,6 +178,7 @@ void PlayPage::JudgeRight() {
     data.m_QuestionRightCount += 1;
     data.SetMaxQuestionRightNum(data.MaxQuestionRightNum() + 1);
     if (m_ScoreText) m_ScoreText->SetText(std::to_string(data.m_GameScore));
+    if (m_RightEffect) m_RightEffect->Play();
     engine::Log::Info(std::string("加金币，加分数") + frame::FormatBool(m_questionData.right));
     CheckAndStart();
 }
@@ -230,17 +237,30 @@ void PlayPage::OnReviveClick(bool _revive) {
     if (m_LifeProgress) m_LifeProgress->SetValue(GameData::Instance().m_GameLife);
 }
 
+bool PlayPage::QuestionOpen() const { return !m_questionData.done && !m_IsWaitRevive && !m_Pause; }
+
+void PlayPage::OpenCoinPage() {
+    m_Pause = true;
+    frame::UIPageMgr::Instance()->OpenPage("GetCoin");
+}
+
 void PlayPage::onSkipClick() {
+    // Only a question on screen is skipped: not one failing, not before the first one, not
+    // behind the revive or coin page.
+    if (!QuestionOpen()) return;
     auto& data = GameData::Instance();
     if (data.Gold() < kSkipPrice) {
-        m_Pause = true;
-        frame::UIPageMgr::Instance()->OpenPage("GetCoin");
+        OpenCoinPage();
         engine::Log::Error("gold is not enough");
         return;
     }
     data.SetGold(data.Gold() - kSkipPrice);
     UpdateGoldText();
     ShowQuestion();
+}
+
+void PlayPage::OnCoinBadgeClick() {
+    if (QuestionOpen()) OpenCoinPage();
 }
 
 void PlayPage::OnGetCoinClick() {
@@ -263,10 +283,11 @@ void PlayPage::ShowSettlement() {
 }
 
 void PlayPage::Delay(float seconds, std::function<void()> callback) {
+    auto step = WhileOpen(std::move(callback));
     if (GameMgr* mgr = GameMgr::Instance())
-        mgr->StartCoroutine(GameMgr::DelayCallbackCoroutine(seconds, std::move(callback)));
+        mgr->StartCoroutine(GameMgr::DelayCallbackCoroutine(seconds, std::move(step)));
     else
-        callback();  // the game scene is gone: nothing would ever call back
+        step();  // the game scene is gone: nothing would ever call back
 }
 
 void PlayPage::StopInput() {

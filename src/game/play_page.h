@@ -14,6 +14,7 @@
 namespace ui {
 class Controller;
 class ProgressBar;
+class Transition;
 }  // namespace ui
 
 namespace game {
@@ -71,6 +72,8 @@ protected:
     void OnGetCoinClick();
     void UpdateGoldText();
     void onSkipClick();
+    // The coin badge opens the free-coins page, as a skip without coins does.
+    void OnCoinBadgeClick();
 
     engine::Ref<ui::TextField> m_ScoreText;
     engine::Ref<ui::TextField> m_GoldText;
@@ -90,6 +93,9 @@ protected:
     bool m_Pause = false;
 
 private:
+    // A question is on screen and answerable: not failing, not behind the revive or coin page.
+    bool QuestionOpen() const;
+    void OpenCoinPage();
     void JudgeRight();
     void Delay(float seconds, std::function<void()> callback);
     float QuestionSeconds() const { return GameData::Instance().*variant_.questionTime; }
@@ -97,6 +103,7 @@ private:
     bool OnKey(const std::string& key);
 
     const PlayVariant& variant_;
+    ui::Transition* m_RightEffect = nullptr;  // the right-answer mark's pop, owned by the view
     int timer_ = 0;
     int keyHandler_ = 0;
     bool waitingForManager_ = false;

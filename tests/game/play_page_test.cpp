@@ -163,6 +163,66 @@ TEST_F(JudgementRun, CoinPageOverThePlayPageResumesItWhenItCloses) {
     EXPECT_EQ(data().m_QuestionCount, 1) << "the skip is not retried";
 }
 
+// While a failure is pending, skip does nothing and charges nothing, whatever it would have
+// led to; the failure then takes its course and no end page is stacked or left behind.
+struct WarningSkipCase {
+    const char* name;
+    int lives;
+    int gold;
+    const char* pageAfter;  // on top once the warning is over
+};
+
+class SkipDuringTheWarning : public JudgementRun, public ::testing::WithParamInterface<WarningSkipCase> {};
+
+TEST_P(SkipDuringTheWarning, DoesNothing) {
+    data().m_GameLife = GetParam().lives;
+    data().SetGold(GetParam().gold);
+    Click("GamePlay", WrongButton());
+    Click("GamePlay", "btn_skip");
+    Click("GamePlay", "coin_num");
+    EXPECT_EQ(data().Gold(), GetParam().gold);
+    EXPECT_EQ(data().m_QuestionCount, 1);
+    EXPECT_FALSE(IsOpen("GetCoin"));
+    h.StepSeconds(1.05);
+    EXPECT_EQ(Failures(), 1);
+    EXPECT_EQ(ui::UIRoot::inst().children().back()->name(), GetParam().pageAfter);
+    int endPages = 0;
+    for (const auto& child : ui::UIRoot::inst().children())
+        endPages += child->name() == "Revive" || child->name() == "Settlement" || child->name() == "GetCoin";
+    EXPECT_EQ(endPages, std::string(GetParam().pageAfter) == "GamePlay" ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SkipDuringTheWarning,
+                         ::testing::Values(WarningSkipCase{"LivesLeft", 3, 300, "GamePlay"},
+                                           WarningSkipCase{"LastLife", 1, 300, "Revive"},
+                                           WarningSkipCase{"TooFewCoins", 3, 100, "GamePlay"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JudgementRun, CoinBadgeOpensTheCoinPageAndFreezesTheCountdown) {
+    Click("GamePlay", "coin_num");
+    ASSERT_TRUE(IsOpen("GetCoin"));
+    float t = play().timeLeft();
+    h.Step(30);
+    EXPECT_EQ(play().timeLeft(), t);
+    Click("GetCoin", "btn_quit");
+    h.Step(3);
+    EXPECT_LT(play().timeLeft(), t);
+}
+
+TEST_F(JudgementRun, RightAnswerPopsTheMarkUnderTheScoreForAMoment) {
+    ui::UIObject* mark = At("GamePlay", "right_answer");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_FALSE(mark->visible());
+    Click("GamePlay", RightButton());
+    h.Step();
+    EXPECT_TRUE(mark->visible());
+    h.StepSeconds(1.0);
+    EXPECT_FALSE(mark->visible());
+    Click("GamePlay", WrongButton());
+    h.Step();
+    EXPECT_FALSE(mark->visible()) << "only a right answer shows it";
+}
+
 TEST_F(JudgementRun, UnansweredQuestionFailsOnThe302ndTick) {
     h.Step(301);
     EXPECT_FALSE(h.log().Contains("PlayProgress"));
@@ -356,6 +416,9 @@ TEST_F(PlayWithoutManager, FirstQuestionAppearsOnceTheManagerExists) {
     Click("GamePlay", "btn_right");
     EXPECT_EQ(data().m_GameScore, 0);
     EXPECT_EQ(data().m_GameLife, 3);
+    data().SetGold(300);
+    Click("GamePlay", "btn_skip");
+    EXPECT_EQ(data().Gold(), 300) << "nothing on screen to skip";
     engine::GameObject::Create("GameMgr")->AddComponent<game::GameMgr>();
     h.Step(2);
     EXPECT_EQ(data().m_QuestionCount, 1);

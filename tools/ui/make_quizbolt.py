@@ -97,6 +97,26 @@ components["CoinBadge"] = {"type": "button", "width": 300, "height": 100, "child
     text("plus", 240, 25, 50, 50, "+", 40, "#1F2937", bold=True),
 ]}
 
+# A coin count that is only shown (no action behind it).
+components["CoinChip"] = {"width": 300, "height": 100, "children": [
+    graph("bg", 0, 0, 300, 100, CARD, radius=50, lineSize=2, lineColor=LINE),
+    use("component", "CoinIcon", "icon_coin", 16, 14),
+    text("title", 96, 0, 180, 100, "0", T_BODY, GOLD_HI, align="left", bold=True),
+]}
+
+# Pops under the score on a right answer.
+components["RightAnswer"] = {"width": 300, "height": 80, "children": [
+    graph("bg", 0, 0, 300, 80, GOOD, radius=40),
+    text("title", 0, 0, 300, 80, "✓  +1", T_BODY, TEXT, bold=True),
+], "transitions": [{"name": "t0", "keys": [
+    {"target": "", "property": "visible", "time": 0, "duration": 0, "to": 1},
+    {"target": "", "property": "alpha", "time": 0, "duration": 0, "to": 1},
+    {"target": "", "property": "scale", "time": 0, "duration": 0.18, "from": 0.5, "to": 1.0, "ease": "backOut"},
+    {"target": "", "property": "y", "time": 0, "duration": 0.6, "from": 190, "to": 160, "ease": "quadOut"},
+    {"target": "", "property": "alpha", "time": 0.35, "duration": 0.25, "to": 0},
+    {"target": "", "property": "visible", "time": 0.6, "duration": 0, "to": 0},
+]}]}
+
 components["ScoreChip"] = {"width": 300, "height": 100, "children": [
     graph("bg", 0, 0, 300, 100, CARD, radius=50, lineSize=2, lineColor=LINE),
     text("label", 30, 0, 110, 100, "得分", T_SMALL, MUTED, align="left"),
@@ -214,6 +234,7 @@ def hud():
         use("button", "CoinBadge", "coin_num", 740, 70),
         {"type": "progress", "name": "CountDown", "x": 60, "y": 230, "width": 960, "height": 34,
          "min": 0, "max": 100, "value": 100, "fillColor": GOOD, "lowColor": BAD, "trackColor": LINE},
+        use("component", "RightAnswer", "right_answer", 40, 190, visible=False),
     ]
 
 
@@ -324,7 +345,7 @@ components["Label"] = {"width": 400, "height": 100, "children": [
 ]}
 
 components["Settlement"] = page([
-    use("button", "CoinBadge", "coin_num", 740, 70),
+    use("component", "CoinChip", "coin_num", 740, 70),
     text("heading", 0, 220, W, 120, "本局结束", T_TITLE, TEXT, bold=True, relations=["middle"]),
     {"type": "component", "name": "Settlement_scores", "x": 140, "y": 400, "width": 800, "height": 360,
      "relations": ["middle"], "children": [
@@ -343,7 +364,7 @@ components["Revive"] = dialog([
     graph("heart_bg", 330, 60, 240, 240, "#EF444433", shape="circle"),
     text("heart", 330, 60, 240, 240, "♥", 150, BAD, bold=True),
     text("title", 0, 320, 900, 100, "生命用完了", T_TITLE - 16, TEXT, bold=True),
-    text("body", 60, 430, 780, 70, "看一段视频，满血复活继续答题", T_BODY - 4, MUTED),
+    text("body", 60, 430, 780, 70, "看一段视频，带一条命继续答题", T_BODY - 4, MUTED),
     use("button", "GoodButton", "btn_revive", 100, 540, title="▶  看视频复活", width=700, height=160),
     use("button", "PlainButton", "btn_quit", 100, 740, title="放弃", height=120, set={"title": {"fontSize": T_BODY}}),
 ], card_y=520, card_h=900)
