@@ -196,7 +196,8 @@ Routine ABDebug::ExportDll() {
 }
 
 Routine ABDebug::DownloadResource(std::string bundleName) {
-    co_await DownloadBundle(std::move(bundleName), {}, nullptr, "下载文件成功：");
+    DownloadRules rules;  // a named argument: GCC 12 destroys a braced temporary given to a coroutine twice
+    co_await DownloadBundle(std::move(bundleName), rules, nullptr, "下载文件成功：");
 }
 
 void ABDebug::CreateUpdateResourceFileList(const std::string& bundleName) {

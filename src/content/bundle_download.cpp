@@ -1,39 +1,87 @@
 #include "content/bundle_download.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "content/build_path.h"
 #include "content/digest.h"
 #include "content/hot_update_lists.h"
-#include "content/safe_path.h"
+#include "content/manifest_check.h"
+#include "content/resource_names.h"
 #include "engine/log.h"
 #include "engine/web.h"
 
 namespace content {
 
-engine::Routine DownloadBundle(std::string bundleName, std::string expectedMd5, bool* saved,
-                               std::string successLine) {
-    if (saved) *saved = false;
-    if (!StaysInsideFolder(bundleName)) {
-        engine::Log::Error("bundle name refused, it would be saved outside the resource folder: " + bundleName);
+engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
+                               DownloadResult* result, std::string successLine) {
+    *result = {};
+    std::error_code ec;
+    std::filesystem::create_directories(HotUpdateLists::GetDirectoryName(target), ec);
+    AtomicFileWriter file;
+    if (!file.Open(target)) {
+        engine::Log::Error("cannot write file " + target + ": " + file.error());
         co_return;
     }
-    auto request = engine::WebRequest::Get(BuildPath::_Instance().FileNetFolder() + bundleName);
+    DigestStream md5(DigestKind::MD5);
+    const bool checkMd5 = !rules.expectedMd5.empty();
+    auto request = engine::WebRequest::Get(url);
+    request->StreamTo([&](const char* data, std::size_t size) {
+        if (checkMd5) md5.Add(data, size);
+        return file.Write(data, size);
+    });
     co_await request->Send();
     if (request->result() != engine::WebResult::Success) {
-        engine::Log::Error("资源名不存在：" + request->error());
+        if (!file.error().empty()) engine::Log::Error("cannot write file " + target + ": " + file.error());
+        result->requestError = request->error();
         co_return;
     }
-    const std::string& body = request->text();
-    if (!expectedMd5.empty()) {
-        std::string got = HexDigest(DigestKind::MD5, body.data(), body.size());
-        if (!SameHexDigest(got, expectedMd5)) {
-            engine::Log::Error("bundle " + bundleName + " arrived with MD5 " + got + " instead of " + expectedMd5 +
-                               "; not saved");
+    if (checkMd5) {
+        std::string got = md5.Hex();
+        if (!SameHexDigest(got, rules.expectedMd5)) {
+            engine::Log::Error("bundle " + name + " arrived with MD5 " + got +
+                               " instead of " + rules.expectedMd5 + "; not saved");
             co_return;
         }
     }
-    if (!successLine.empty()) engine::Log::Info(successLine + bundleName);
-    bool ok = HotUpdateLists::SaveBundle(bundleName, request->bytes());
-    if (saved) *saved = ok;
+    if (rules.manifest) {
+        if (std::string why = ManifestFileRefusal(AtomicFileWriter::TemporaryNameFor(target)); !why.empty()) {
+            engine::Log::Error("manifest not installed: " + why);
+            co_return;
+        }
+    }
+    if (!successLine.empty()) engine::Log::Info(successLine);
+    if (!file.Commit(rules.durability)) {
+        engine::Log::Error("cannot write file " + target + ": " + file.error());
+        co_return;
+    }
+    result->saved = true;
+}
+
+engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved, std::string successLine) {
+    if (saved) *saved = false;
+    if (!rules.manifest) {
+        if (std::string why = BundleNameRefusal(bundleName); !why.empty()) {
+            engine::Log::Error("bundle name refused, " + why + ": " + bundleName);
+            co_return;
+        }
+    }
+    const BuildPath& paths = BuildPath::_Instance();
+    std::string line = successLine.empty() ? std::string() : successLine + bundleName;
+    DownloadResult result;
+    co_await DownloadToFile(paths.FileNetFolder() + bundleName, paths.ResourceFolder() + bundleName, bundleName,
+                            std::move(rules), &result, std::move(line));
+    if (!result.requestError.empty()) engine::Log::Error("资源名不存在：" + result.requestError);
+    if (saved) *saved = result.saved;
+}
+
+void SyncResourceFolder() {
+    const std::string folder = BuildPath::_Instance().ResourceFolder();
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) engine::Log::Error("cannot sync the resource folder " + folder);
+    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace content

@@ -1,17 +1,41 @@
 #pragma once
-// One download from the resource server into the resource folder.
+// Downloads into the resource folder. The bytes are streamed to "<file>.part" as they arrive,
+// never held whole in memory, checked, and only then renamed over the file.
 #include <string>
 
+#include "content/atomic_file.h"
 #include "engine/routine.h"
 
 namespace content {
 
-// Fetches the server's file of that name (under the platform folder) and saves it under the
-// same name in the resource folder. A name that would leave the folder is refused before any
-// request; with expectedMd5 given, bytes of another digest are not saved. *saved (when given)
-// tells whether the file was saved. successLine, when not empty, is logged with the name
-// before saving.
-engine::Routine DownloadBundle(std::string bundleName, std::string expectedMd5, bool* saved,
+struct DownloadRules {
+    std::string expectedMd5;  // when given, bytes of another digest are not saved
+    bool manifest = false;    // saved only when they are a usable platform manifest
+    // Renamed: the caller syncs the folder once after a run of downloads.
+    Durability durability = Durability::Renamed;
+};
+
+struct DownloadResult {
+    bool saved = false;
+    std::string requestError;  // why the request failed; empty when it did not
+};
+
+// Fetches url into the file target (name: how the lines call it). A failed request is left to
+// the caller to report; every other refusal (digest, manifest, writing) has its own error line.
+// successLine, when not empty, is logged before saving.
+engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
+                               DownloadResult* result, std::string successLine = {});
+
+// Fetches the server's file of that name (under the platform folder) to the same name in the
+// resource folder; *saved (when given) tells whether it was saved. A name the folder may not
+// take is refused before any request (the platform manifest is downloaded with
+// rules.manifest); a failed request is logged "资源名不存在：" with its error text.
+// successLine, when not empty, is logged with the name before saving.
+engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved,
                                std::string successLine = {});
+
+// One pass that puts every file renamed into the folder's file system on disk, before the
+// version file records them (one sync instead of two per file).
+void SyncResourceFolder();
 
 }  // namespace content

@@ -35,6 +35,31 @@ std::string HexDigest(DigestKind kind, const void* data, std::size_t size) {
     return Hex(digest, length);
 }
 
+struct DigestStream::Context {
+    EVP_MD_CTX* md = EVP_MD_CTX_new();
+    ~Context() { EVP_MD_CTX_free(md); }
+};
+
+DigestStream::DigestStream(DigestKind kind) : context_(std::make_unique<Context>()) {
+    failed_ = !context_->md || !EVP_DigestInit_ex(context_->md, Algorithm(kind), nullptr);
+}
+
+DigestStream::~DigestStream() = default;
+
+void DigestStream::Add(const void* data, std::size_t size) {
+    if (!failed_ && !EVP_DigestUpdate(context_->md, data, size)) failed_ = true;
+}
+
+std::string DigestStream::Hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (failed_ || !EVP_DigestFinal_ex(context_->md, digest, &length)) {
+        engine::Log::Error("digest failed");
+        return "";
+    }
+    return content::Hex(digest, length);
+}
+
 bool SameHexDigest(std::string_view a, std::string_view b) {
     if (a.size() != b.size() || a.empty()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

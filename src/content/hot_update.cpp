@@ -1,15 +1,17 @@
 #include "content/hot_update.h"
 
+#include <algorithm>
+
 #include "content/atomic_file.h"
 #include "content/build_path.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
 #include "content/local_files.h"
+#include "content/manifest_check.h"
 #include "content/manifest_info.h"
 #include "content/text_lines.h"
 #include "content/unzip.h"
 #include "engine/application.h"
-#include "engine/bundle.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/web.h"
@@ -28,10 +30,8 @@ BuildPath& Paths() { return BuildPath::_Instance(); }
 
 bool Failed(const WebRequest& request) { return request.result() != WebResult::Success; }
 
-// A replacement manifest is installed only when it really is one.
-bool IsManifestBundle(std::vector<unsigned char> bytes, const std::string& name) {
-    auto bundle = engine::AssetBundle::LoadFromMemory(std::move(bytes), name);
-    return bundle && engine::AssetBundleManifest::FromBundle(*bundle) != nullptr;
+void Then(const std::function<void()>& continuation) {
+    if (continuation) continuation();
 }
 
 }  // namespace
@@ -43,6 +43,7 @@ void HotUpdate::ReadFields(const engine::Fields& fields) {
     fields.GetRef("ShowMessage", ShowMessage);
     fields.GetRef("m_updateprogress", m_updateprogress);
     fields.GetRef("m_root", m_root);
+    fields.Get("m_downloadTransfers", m_downloadTransfers);
 }
 
 void HotUpdate::Awake() {
@@ -76,17 +77,27 @@ void HotUpdate::CheckUpdateClick(std::function<void()> _call) {
 
 void HotUpdate::SetFinishCallback(std::function<void()> _callback) { m_finish = std::move(_callback); }
 
-void HotUpdate::CheckBundleList() {
+void HotUpdate::CheckBundleList() { StartCoroutine(Pass()); }
+
+Routine HotUpdate::Pass() {
     if (IsNeedExportAssetBundle()) {
-        StartCoroutine(DownloadAllReources([this] { StartLoadData(); }));
-        return;
+        co_await DownloadAllReources(nullptr);
+    } else {
+        co_await CheckVersionFile(nullptr);
+        co_await UpdateResource(nullptr);
     }
-    StartCoroutine(CheckVersionFile([this] { StartCoroutine(UpdateResource([this] { StartLoadData(); })); }));
+    EndUpdateView();
+    co_await CoveryFileList(m_finish);
 }
 
 bool HotUpdate::IsNeedExportAssetBundle() {
     std::string path = Paths().ResourceFolder() + Paths().ManifestName();
     if (!FileExists(path)) return true;
+    // A damaged manifest counts as missing, so this pass fetches a sound one.
+    if (std::string why = ManifestFileRefusal(path); !why.empty()) {
+        Log::Error("the installed manifest is unusable and is fetched again: " + why);
+        return true;
+    }
     Log::Info("文件存在 不需要删除:" + path);
     return false;
 }
@@ -94,6 +105,7 @@ bool HotUpdate::IsNeedExportAssetBundle() {
 void HotUpdate::BeginCheck() {
     Log::Info("正在检查资源......");
     ShowStatus("正在检查资源......");
+    manifestOwed_ = FileExists(Paths().ResourceFolder() + updateFilelist);
     DeleteFile(Paths().ResourceFolder() + updateFilelist);
 }
 
@@ -104,74 +116,86 @@ void HotUpdate::ListUnlessDownloaded(const std::string& name, const std::string&
         CreateUpdateResourceFileList(entry);
 }
 
-Routine HotUpdate::EndCheck(std::function<void()> UpdateData) {
+bool HotUpdate::Refused(const std::string& line, const BundleNameRules& names) {
+    auto md5 = SecondField(line);
+    std::string why = !md5 || Trim(*md5).empty() ? "it carries no digest" : names.Refusal(Trim(FirstField(line)));
+    if (why.empty()) return false;
+    Log::Error("version-file line refused, " + why + ": " + line);
+    return true;
+}
+
+Routine HotUpdate::EndCheck() {
     ShowStatus("资源检查完毕");
     co_await Wait::Seconds(0.5);
-    UpdateData();
 }
 
 Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
-    const std::string rf = Paths().ResourceFolder();
     BeginCheck();
-    const std::string localUrl = Paths().WWWResourceFolder() + versionFile;
-    const std::string remoteUrl = Paths().FileNetFolder() + versionFile;
+    if (FileExists(Paths().ResourceFolder() + versionFile))
+        co_await CompareVersionFiles();
+    else
+        co_await ListEveryRemoteBundle();
+    // An empty update list still runs the update, which ends with the manifest.
+    const std::string list = Paths().ResourceFolder() + updateFilelist;
+    if (manifestOwed_ && !FileExists(list)) {
+        Log::Info("the last update did not install the manifest; it is fetched again");
+        ReplaceFileAtomically(list, "", 0, nullptr);
+    }
+    Then(UpdateData);
+}
 
-    if (!FileExists(rf + versionFile)) {
-        Log::Info("读取资源列表失败，localFilePath 不存在！");
-        auto remote = WebRequest::Get(remoteUrl);
-        co_await remote->Send();
-        Log::Info("获取最新的Manifest 完成");
-        if (Failed(*remote)) {
-            Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
-            UpdateData();
-            co_return;
-        }
-        std::vector<std::string> pieces = SplitLines(remote->text());
-        Log::Info("全部都需要更新 newFilePath:" + std::to_string(pieces.size()));
-        for (const std::string& piece : pieces) {
-            std::string first;
-            std::size_t start = 0;
-            for (;;) {
-                std::size_t bar = piece.find('|', start);
-                std::string field = piece.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-                if (start == 0) first = field;
-                Log::Info("name:" + field);
-                if (bar == std::string::npos) break;
-                start = bar + 1;
-            }
-            ListUnlessDownloaded(first, piece);
-        }
-        co_await Wait::Seconds(0.5);
-        UpdateData();
+Routine HotUpdate::ListEveryRemoteBundle() {
+    Log::Info("读取资源列表失败，localFilePath 不存在！");
+    auto remote = WebRequest::Get(Paths().FileNetFolder() + versionFile);
+    co_await remote->Send();
+    Log::Info("获取最新的Manifest 完成");
+    if (Failed(*remote)) {
+        Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
         co_return;
     }
+    std::vector<std::string> pieces = SplitLines(remote->text());
+    remote.reset();
+    Log::Info("全部都需要更新 newFilePath:" + std::to_string(pieces.size()));
+    const BundleNameRules names;
+    for (const std::string& piece : pieces) {
+        const std::string first(FirstField(piece));
+        Log::Info("name:" + first);
+        if (auto second = SecondField(piece)) Log::Info("name:" + std::string(*second));
+        if (Trim(piece).empty() || Refused(piece, names)) continue;
+        ListUnlessDownloaded(first, piece);
+    }
+    co_await Wait::Seconds(0.5);
+}
 
-    auto local = WebRequest::Get(localUrl);
+Routine HotUpdate::CompareVersionFiles() {
+    auto local = WebRequest::Get(Paths().WWWResourceFolder() + versionFile);
     co_await local->Send();
     if (Failed(*local)) {
         // Like the remote failures: the pass goes on without an update.
         Log::Info("获取本地 versionfile 失败！");
-        UpdateData();
         co_return;
     }
+    const std::string remoteUrl = Paths().FileNetFolder() + versionFile;
     auto remote = WebRequest::Get(remoteUrl);
     co_await remote->Send();
     Log::Info("获取最新的Manifest " + remoteUrl);
     if (Failed(*remote)) {
         Log::Info("获取最新的Manifest失败！");
-        UpdateData();
         co_return;
     }
     std::vector<std::string> localLines = SplitLines(local->text());
     std::vector<std::string> netLines = SplitLines(remote->text());
+    local.reset();
+    remote.reset();
     Log::Info("开始比较本地和最新的Manifest是否一致 newFilePath:" + std::to_string(netLines.size()));
     for (const std::string& line : localLines) Log::Info("localitems===>" + line);
     for (const std::string& line : netLines) Log::Info("netitems===>" + line);
     const VersionIndex localIndex(localLines);
+    const BundleNameRules names;
     const long long total = static_cast<long long>(netLines.size());
     long long k = 0;
     for (const std::string& line : netLines) {
-        if (line.size() < 3) continue;
+        if (line.size() < 3 || Refused(line, names)) continue;
         const std::string name(FirstField(line));
         const std::string md5(SecondField(line).value_or(""));
         bool listed = CheckItemInList(name, localIndex);
@@ -186,7 +210,7 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
         }
         ShowCheckPercent(++k, total);
     }
-    co_await EndCheck(std::move(UpdateData));
+    co_await EndCheck();
 }
 
 Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
@@ -194,61 +218,58 @@ Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
     BeginCheck();
     const std::string localUrl = Paths().WWWResourceFolder() + Paths().ManifestName();
     const std::string remoteUrl = Paths().FileNetFolder() + Paths().ManifestName();
-
+    ManifestInfo remote;
     if (!FileExists(rf + Paths().ManifestName())) {
         Log::Info("读取资源列表失败，localFilePath 不存在！");
-        ManifestInfo remote;
         co_await remote.GetManifest(remoteUrl);
         Log::Info("获取最新的Manifest 完成");
         if (!remote.manifest) {
             Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
-            UpdateData();
-            co_return;
+        } else {
+            Log::Info("全部都需要更新 newFilePath:" + std::to_string(remote.DictBundleNamesHashID.size()));
+            for (const auto& [name, hash] : remote.DictBundleNamesHashID) ListUnlessDownloaded(name, name);
+            co_await Wait::Seconds(0.5);
         }
-        Log::Info("全部都需要更新 newFilePath:" + std::to_string(remote.DictBundleNamesHashID.size()));
-        for (const auto& [name, hash] : remote.DictBundleNamesHashID) ListUnlessDownloaded(name, name);
-        co_await Wait::Seconds(0.5);
-        UpdateData();
+        Then(UpdateData);
         co_return;
     }
-
     ManifestInfo local;
     co_await local.GetManifest(localUrl);
-    if (!local.manifest) {
+    if (local.manifest) {
+        co_await remote.GetManifest(remoteUrl);
+        Log::Info("获取最新的Manifest " + remoteUrl);
+    } else {
         Log::Info("获取本地Manifest失败！");
-        UpdateData();
-        co_return;
     }
-    ManifestInfo remote;
-    co_await remote.GetManifest(remoteUrl);
-    Log::Info("获取最新的Manifest " + remoteUrl);
-    if (!remote.manifest) {
-        Log::Info("获取最新的Manifest失败！");
-        UpdateData();
-        co_return;
-    }
-    const long long total = static_cast<long long>(remote.DictBundleNamesHashID.size());
-    Log::Info("开始比较本地和最新的Manifest是否一致 newFilePath:" + std::to_string(total));
-    long long k = 0;
-    for (const auto& [name, hash] : remote.DictBundleNamesHashID) {
-        if (local.IsStale(name, hash)) {
-            if (CheckIsDownload(name)) continue;
-            CreateUpdateResourceFileList(name);
+    if (local.manifest && !remote.manifest) Log::Info("获取最新的Manifest失败！");
+    if (local.manifest && remote.manifest) {
+        const long long total = static_cast<long long>(remote.DictBundleNamesHashID.size());
+        Log::Info("开始比较本地和最新的Manifest是否一致 newFilePath:" + std::to_string(total));
+        long long k = 0;
+        for (const auto& [name, hash] : remote.DictBundleNamesHashID) {
+            if (local.IsStale(name, hash)) {
+                if (CheckIsDownload(name)) continue;
+                CreateUpdateResourceFileList(name);
+            }
+            ShowCheckPercent(++k, total);
         }
-        ShowCheckPercent(++k, total);
+        co_await EndCheck();
     }
-    co_await EndCheck(std::move(UpdateData));
+    Then(UpdateData);
 }
 
 Routine HotUpdate::UpdateResource(std::function<void()> beginRun) {
-    const std::string rf = Paths().ResourceFolder();
     Log::Info("----------------------------UpdateResource------------1------------------------");
-    isNeedUpdate = FileExists(rf + updateFilelist);
-    if (!isNeedUpdate) {
+    isNeedUpdate = FileExists(Paths().ResourceFolder() + updateFilelist);
+    if (isNeedUpdate)
+        co_await DownloadUpdateList();
+    else
         co_await Wait::EndOfFrame();
-        beginRun();
-        co_return;
-    }
+    Then(beginRun);
+}
+
+Routine HotUpdate::DownloadUpdateList() {
+    const std::string rf = Paths().ResourceFolder();
     Log::Info("----------------------------UpdateResource------------2------------------------");
     ShowUpdateView(true);
     ShowStatus("正在更新资源......");
@@ -258,42 +279,77 @@ Routine HotUpdate::UpdateResource(std::function<void()> beginRun) {
     if (!FileExists(rf + versionFile)) ReplaceFileAtomically(rf + versionFile, "", 0, nullptr);
     std::vector<std::string> entries = SplitLines(StripLineFeeds(ReadTextFile(rf + updateFilelist).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
+
+    // Transfers run side by side; each is recorded as it completes, several in one frame when
+    // they do, so lines and progress come in completion order.
+    struct Download {
+        std::string entry;
+        bool done = false;
+        bool saved = false;
+    };
     const long long total = static_cast<long long>(entries.size());
+    const std::size_t width = static_cast<std::size_t>(std::max(1, m_downloadTransfers));
+    std::vector<std::shared_ptr<Download>> running;
+    std::size_t next = 0;
+    long long finished = 0;
     bool recorded = false;
-    for (long long i = 0; i < total; ++i) {
-        const std::string& entry = entries[static_cast<std::size_t>(i)];
+    auto start = [&](const std::string& entry) {
+        auto download = std::make_shared<Download>();
+        download->entry = entry;
         Log::Info("Download file:" + entry);
         const std::string trimmed = Trim(entry);
-        bool saved = false;
-        co_await DownloadResource(Trim(FirstField(trimmed)), Trim(SecondField(trimmed).value_or("")), &saved);
-        ShowStatus("更新中..." + std::to_string(WholePercent(i, total)) + "%");
-        ShowProgress(static_cast<float>(i) / static_cast<float>(total));
-        // A bundle that did not arrive intact stays unrecorded, so the next check lists it again.
-        if (!saved) continue;
-        UpdateVersionFile(entry);
-        UpdateDownloadFileList(trimmed);
-        recorded = true;
+        StartCoroutine([](HotUpdate* self, std::shared_ptr<Download> d, std::string name, std::string md5) -> Routine {
+            co_await self->DownloadResource(std::move(name), std::move(md5), &d->saved);
+            d->done = true;
+        }(this, download, Trim(FirstField(trimmed)), Trim(SecondField(trimmed).value_or(""))));
+        running.push_back(std::move(download));
+    };
+    while (finished < total) {
+        while (running.size() < width && next < entries.size()) start(entries[next++]);
+        co_await Wait::Until([&] { return std::any_of(running.begin(), running.end(), [](auto& d) { return d->done; }); });
+        for (auto& d : running) {
+            if (!d->done) continue;
+            ShowStatus("更新中..." + std::to_string(WholePercent(finished, total)) + "%");
+            ShowProgress(static_cast<float>(finished) / static_cast<float>(total));
+            ++finished;
+            // A bundle that did not arrive intact stays unrecorded, so the next check lists it again.
+            if (!d->saved) continue;
+            UpdateVersionFile(d->entry);
+            UpdateDownloadFileList(Trim(d->entry));
+            recorded = true;
+        }
+        std::erase_if(running, [](auto& d) { return d->done; });
     }
-    co_await DownloadResource(Paths().ManifestName());
+    bool manifestSaved = false;
+    co_await DownloadResource(Paths().ManifestName(), {}, &manifestSaved);
     ShowStatus("资源更新完成！");
     co_await Wait::Seconds(1.0);
+    // Every bundle renamed into place reaches the disk before the version file names it.
+    SyncResourceFolder();
     // With nothing recorded the lines in memory are not the file's; it is kept as it is.
     if (recorded) SaveVersionFile();
-    DeleteFile(rf + updateFilelist);
+    // Kept otherwise: the next pass then owes the manifest (see manifestOwed_).
+    if (manifestSaved) DeleteFile(rf + updateFilelist);
     co_await Wait::EndOfFrame();
-    beginRun();
 }
 
 Routine HotUpdate::DownloadResource(std::string bundleName, std::string expectedMd5, bool* saved) {
-    co_await DownloadBundle(std::move(bundleName), std::move(expectedMd5), saved);
+    DownloadRules rules;
+    rules.expectedMd5 = std::move(expectedMd5);
+    rules.manifest = bundleName == Paths().ManifestName();
+    co_await DownloadBundle(std::move(bundleName), std::move(rules), saved);
 }
 
-void HotUpdate::StartLoadData() {
+void HotUpdate::EndUpdateView() {
     ShowUpdateView(false);
     Log::Info("更新完成，开始游戏 StartLoadData");
     ShowStatus("更新完成，开始游戏 StartLoadData");
     DeleteFile(Paths().ResourceFolder() + downloadFilelist);
     ClearDownLoadfiles();
+}
+
+void HotUpdate::StartLoadData() {
+    EndUpdateView();
     StartCoroutine(CoveryFileList(m_finish));
 }
 
@@ -305,22 +361,21 @@ Routine HotUpdate::DownloadAllReources(std::function<void()> UpdateReoures) {
     ShowUpdateView(true);
     const std::string url = Paths().FileNetFolder() + "Res.zip";
     Log::Info("DownloadAllReources filePath:" + url);
-    auto request = WebRequest::Get(url);
-    co_await request->Send();
-    if (Failed(*request)) {
+    const std::string local = Paths().ResourceFolder() + "/Res.zip";
+    DownloadResult result;
+    DownloadRules rules;  // a named argument: GCC 12 destroys a braced temporary given to a coroutine twice
+    co_await DownloadToFile(url, local, "Res.zip", rules, &result);
+    if (!result.requestError.empty()) {
         Log::Info("获取zip出错！或者不需要更新");
-        UpdateReoures();
+        Then(UpdateReoures);
         co_return;
     }
-    const std::string local = Paths().ResourceFolder() + "/Res.zip";
-    // An older package left in place must not be unpacked when this one cannot be written.
-    DeleteFile(local);
-    SaveBytes(local, request->bytes());
-    request.reset();
+    // An older package left in place must not be unpacked when this one could not be saved.
+    if (!result.saved) DeleteFile(local);
     co_await UnZipAllFiles(local, Paths().ResourceFolder());
     ShowStatus("解压完成，等待初始化...");
     co_await Wait::Seconds(0.1);
-    UpdateReoures();
+    Then(UpdateReoures);
 }
 
 Routine HotUpdate::UnZipAllFiles(std::string _path, std::string _outpath) {
@@ -328,13 +383,16 @@ Routine HotUpdate::UnZipAllFiles(std::string _path, std::string _outpath) {
     if (!FileExists(_path)) {
         Log::Info("文件不存在：" + _path);
     } else {
+        PackageRules rules;
+        rules.manifestEntry = Paths().ManifestName();
+        rules.versionEntry = versionFile;
         UnzipArchive(
             _path, _outpath,
             [this](std::size_t done, std::size_t total) {
                 ShowStatus("更新中..." + std::to_string(WholePercent(done, total)) + "%");
                 ShowProgress(static_cast<float>(done) / static_cast<float>(total));
             },
-            Paths().ManifestName());
+            rules);
     }
     co_await Wait::EndOfFrame();
     Log::Info("unzip Success");
@@ -344,27 +402,27 @@ Routine HotUpdate::CoveryFileList(std::function<void()> _finish) {
     const std::string rf = Paths().ResourceFolder();
     if (!FileExists(rf + newfilelist)) {
         Log::Info("配置文件不存在,不需要覆盖删除");
-        if (_finish) _finish();
+        Then(_finish);
         co_return;
     }
     auto request = WebRequest::Get(Paths().WWWResourceFolder() + newfilelist);
     co_await request->Send();
-    if (Failed(*request) || !IsManifestBundle(request->bytes(), newfilelist)) {
+    if (Failed(*request) || !ManifestRefusal(request->bytes(), newfilelist).empty()) {
         Log::Info("获取AssetBundleManifest出错！或者不需要更新");
-        if (_finish) _finish();
+        Then(_finish);
         co_return;
     }
     if (SaveBytes(rf + Paths().ManifestName(), request->bytes())) DeleteFile(rf + newfilelist);
     co_await Wait::Seconds(1.5);
     request.reset();
-    if (_finish) _finish();
+    Then(_finish);
 }
 
 Routine HotUpdate::CopyStreamingAssetVideoAndLoad(std::function<void()> _callback) {
     const std::string target = Paths().ResourceFolder() + Paths().ManifestName();
     if (FileExists(target)) {
         Log::Info("CopyStreamingAssetVideoAndLoad File.Exists(write_path) == true : " + target);
-        if (_callback) _callback();
+        Then(_callback);
         co_return;
     }
     Log::Info("CopyStreamingAssetVideoAndLoad File.Exists(write_path) == false : " + target);
@@ -376,7 +434,7 @@ Routine HotUpdate::CopyStreamingAssetVideoAndLoad(std::function<void()> _callbac
     } else {
         Log::Info("CopyStreamingAssetVideoAndLoad load failed " + request->error());
     }
-    if (_callback) _callback();
+    Then(_callback);
 }
 
 void HotUpdate::MoveStreamingAssetsToPersistentDataPath(const std::string&) {}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/hot_update_lists.h"
+#include "content/resource_names.h"
 #include "engine/engine_ui.h"
 #include "engine/object.h"
 #include "frame/view.h"
@@ -20,6 +21,8 @@ public:
     engine::Ref<engine::Text> ShowMessage;
     engine::Ref<engine::ScrollBar> m_updateprogress;
     engine::Ref<engine::GameObject> m_root;
+    // Bundles downloaded at once by an update run, over kept-alive connections.
+    int m_downloadTransfers = 6;
 
     void ReadFields(const engine::Fields& fields) override;
     // Its own creation and start steps: the view is not adapted to the screen.
@@ -32,11 +35,14 @@ public:
     void SetFinishCallback(std::function<void()> _callback);
     void CheckBundleList();
     bool IsNeedExportAssetBundle();
+    // The continuations (UpdateData, beginRun, UpdateReoures, _finish) are called once when the
+    // step ends; a pass awaits its steps in sequence and gives none.
     engine::Routine CheckVersionFile(std::function<void()> UpdateData);
     engine::Routine CheckResources(std::function<void()> UpdateData);
     engine::Routine UpdateResource(std::function<void()> beginRun);
-    // Saves the bundle only when it arrived and, when expectedMd5 is given, carries that
-    // digest; *saved (when given) tells whether it was saved.
+    // Saves the bundle only when it arrived whole and, when expectedMd5 is given, carries that
+    // digest (the platform manifest only when it is a usable one); *saved (when given) tells
+    // whether it was saved.
     engine::Routine DownloadResource(std::string bundleName, std::string expectedMd5 = {}, bool* saved = nullptr);
     void StartLoadData();
     void ShowUpdateView(bool _show);
@@ -50,15 +56,32 @@ public:
     void MoveStreamingAssetsToPersistentDataPath(const std::string& fileFullName);
 
 private:
+    // One pass, its steps in sequence, ending with the manifest replacement that calls m_finish.
+    engine::Routine Pass();
+    // StartLoadData's steps before the manifest replacement.
+    void EndUpdateView();
+    // The version-file check without a local version file: every remote bundle is listed.
+    engine::Routine ListEveryRemoteBundle();
+    engine::Routine CompareVersionFiles();
+    // Downloads the update list, a few bundles at once, and records each as it completes.
+    engine::Routine DownloadUpdateList();
+    // True, with an error line, when a remote version-file line cannot be listed: it carries no
+    // digest to check the download against, or names a file the resource folder may not take.
+    bool Refused(const std::string& line, const BundleNameRules& names);
     void ShowStatus(const std::string& text);
     void ShowProgress(float fraction);
     // The steps every check starts and ends with.
     void BeginCheck();
-    engine::Routine EndCheck(std::function<void()> UpdateData);
+    engine::Routine EndCheck();
     // Puts the entry on the update list unless an interrupted run already fetched the bundle.
     void ListUnlessDownloaded(const std::string& name, const std::string& entry);
     // "正在检查资源......" and the whole percentage of k in n.
     void ShowCheckPercent(long long k, long long n);
+
+    // An update list left by an earlier run means that run never installed the server's
+    // manifest (killed, or the manifest was refused): this pass fetches it even when every
+    // bundle is current.
+    bool manifestOwed_ = false;
 };
 
 // Makes HotUpdate and ABDebug available to scene files by their class names.

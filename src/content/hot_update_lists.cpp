@@ -5,7 +5,6 @@
 
 #include "content/atomic_file.h"
 #include "content/build_path.h"
-#include "content/safe_path.h"
 #include "content/text_lines.h"
 #include "engine/log.h"
 
@@ -143,14 +142,6 @@ bool HotUpdateLists::SaveBytes(const std::string& fileFullName, const std::vecto
         return false;
     }
     return true;
-}
-
-bool HotUpdateLists::SaveBundle(const std::string& bundleName, const std::vector<unsigned char>& data) {
-    if (!StaysInsideFolder(bundleName)) {
-        engine::Log::Error("bundle name refused, it would be saved outside the resource folder: " + bundleName);
-        return false;
-    }
-    return SaveBytes(BuildPath::_Instance().ResourceFolder() + bundleName, data);
 }
 
 std::string HotUpdateLists::GetDirectoryName(const std::string& fileFullName) {

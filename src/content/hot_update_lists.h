@@ -49,9 +49,6 @@ public:
 
     // Replaces the file; false and an error line when it cannot be written.
     static bool SaveBytes(const std::string& fileFullName, const std::vector<unsigned char>& data);
-    // Saves a bundle under the resource folder; a name that would land outside it is refused
-    // with an error line.
-    static bool SaveBundle(const std::string& bundleName, const std::vector<unsigned char>& data);
     static std::string GetDirectoryName(const std::string& fileFullName);
 
 private:

@@ -1,6 +1,7 @@
 #include "content/local_asset_bundle.h"
 
 #include "content/build_path.h"
+#include "content/resource_names.h"
 #include "content/named_instance.h"
 #include "engine/log.h"
 #include "engine/strings.h"
@@ -105,6 +106,11 @@ engine::Routine LocalAssetBundle::LoadDependenceAsset(std::string fileName, Mani
     engine::Log::Info("依赖资源的数目：" + std::to_string(names.size()));
     std::vector<BundlePtr> slots(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
+        // The manifest came from the server: a dependency is read only from inside the folder.
+        if (std::string why = BundleNameRefusal(names[i]); !why.empty()) {
+            engine::Log::Error("dependency refused, " + why + ": " + names[i]);
+            continue;
+        }
         std::string url = m_assetPath + names[i];
         auto req = WebRequest::GetAssetBundle(url);
         co_await req->Send();

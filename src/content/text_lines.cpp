@@ -12,11 +12,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            return out;
-        }
-        out.emplace_back(text.substr(start, end - start));
+        std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        out.emplace_back(line);
+        if (end == std::string_view::npos) return out;
         start = end + 1;
     }
 }

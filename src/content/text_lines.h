@@ -7,7 +7,8 @@
 
 namespace content {
 
-// Every piece between line feeds, the empty one after a final line feed included.
+// Every piece between line feeds, the empty one after a final line feed included. A carriage
+// return ending a piece is dropped: lines ending in CR LF read as if they ended in LF.
 std::vector<std::string> SplitLines(std::string_view text);
 // Line feeds removed from both ends (other white space stays).
 std::string_view StripLineFeeds(std::string_view text);

@@ -1,14 +1,25 @@
 #include "content/unzip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "content/atomic_file.h"
+#include "content/digest.h"
+#include "content/manifest_check.h"
 #include "content/safe_path.h"
+#include "content/text_lines.h"
 #include "engine/log.h"
 
 namespace fs = std::filesystem;
@@ -17,7 +28,7 @@ namespace content {
 
 namespace {
 
-constexpr std::size_t kCopyBuffer = 1024;
+constexpr std::size_t kCopyBuffer = 64 * 1024;
 
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -49,50 +60,249 @@ std::vector<std::string> SplitSlash(const std::string& name) {
     }
 }
 
-void CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target, Durability durability) {
-    std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive, index, 0));
-    if (!entry) throw UnzipFailure(std::string("cannot open entry: ") + zip_strerror(archive));
-    AtomicFileWriter out;
-    if (!out.Open(target)) throw UnzipFailure(out.error());
-    char buffer[kCopyBuffer];
-    for (;;) {
-        zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
-        if (n < 0) throw UnzipFailure(std::string("cannot read entry: ") + zip_file_strerror(entry.get()));
-        if (n == 0) break;
-        if (!out.Write(buffer, static_cast<std::size_t>(n))) throw UnzipFailure(out.error());
+// An unpacked file written in place: the package's manifest, unpacked last, is what makes an
+// installation whole, so a killed unpacking is redone by the next start anyway. A file left
+// unfinished by a failure is removed.
+class OutputFile {
+public:
+    explicit OutputFile(std::string path) : path_(std::move(path)) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0) Fail("cannot create");
     }
-    if (!out.Commit(durability)) throw UnzipFailure(out.error());
-}
+    ~OutputFile() {
+        if (fd_ < 0) return;
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
-std::string EntryName(zip_t* archive, zip_uint64_t index) {
-    const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
-    return raw ? raw : "";
-}
+    void Write(const char* data, std::size_t size) {
+        while (size > 0) {
+            ssize_t n = ::write(fd_, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) Fail("cannot write");
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+    void Close() {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            ::unlink(path_.c_str());
+            Fail("cannot close");
+        }
+    }
 
-void UnpackEntry(zip_t* archive, zip_uint64_t index, const std::string& folder, Durability durability) {
-    std::string name = EntryName(archive, index);
-    engine::Log::Info(folder + ":entry.Name:" + name);
-    if (name.empty()) return;
-    if (!StaysInsideFolder(name)) {
-        engine::Log::Error("unzip: skipped an entry that leaves the folder: " + name);
-        return;
+private:
+    [[noreturn]] void Fail(const char* what) {
+        throw UnzipFailure(std::string(what) + " " + path_ + ": " + std::strerror(errno));
     }
-    std::vector<std::string> parts = SplitSlash(name);
-    std::string built = folder;
-    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        built += "/" + parts[i];
-        EnsureFolder(built);
+    std::string path_;
+    int fd_ = -1;
+};
+
+struct Entry {
+    zip_uint64_t index = 0;
+    std::string name;
+    zip_uint64_t size = 0;        // as declared
+    zip_uint64_t compressed = 0;  // as declared
+    bool symlink = false;
+};
+
+class Unpacker {
+public:
+    Unpacker(zip_t* zip, std::string folder, const PackageRules& rules)
+        : zip_(zip), folder_(std::move(folder)), rules_(rules) {}
+
+    void Run(const UnzipProgress& progress) {
+        std::vector<Entry> order = ReadDirectory();
+        CheckFreeSpace(order);
+        ReadVersions(order);
+        for (std::size_t done = 0; done < order.size(); ++done) {
+            if (progress) progress(done, order.size());
+            Unpack(order[done]);
+        }
     }
-    std::string target = CombinePath(folder, name);
-    engine::Log::Info("filePathName1:" + target);
-    if (name.back() == '/') {
-        engine::Log::Info("filePathName2:" + target);
-        EnsureFolder(target);
-        return;
+
+private:
+    // Entries in archive order, then the version file, then the manifest.
+    std::vector<Entry> ReadDirectory() {
+        zip_int64_t count = zip_get_num_entries(zip_, 0);
+        std::vector<Entry> order, versions, manifests;
+        for (zip_int64_t i = 0; i < count; ++i) {
+            Entry e;
+            e.index = static_cast<zip_uint64_t>(i);
+            const char* raw = zip_get_name(zip_, e.index, ZIP_FL_ENC_GUESS);
+            e.name = raw ? raw : "";
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(zip_, e.index, 0, &st) != 0) throw UnzipFailure(zip_strerror(zip_));
+            e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+            e.compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+            zip_uint8_t opsys = 0;
+            zip_uint32_t attributes = 0;
+            if (zip_file_get_external_attributes(zip_, e.index, 0, &opsys, &attributes) == 0 &&
+                opsys == ZIP_OPSYS_UNIX)
+                e.symlink = S_ISLNK(attributes >> 16);
+            if (e.size > rules_.limits.maxEntryBytes)
+                throw UnzipFailure("entry " + e.name + " declares " + std::to_string(e.size) +
+                                   " bytes, more than the limit of " + std::to_string(rules_.limits.maxEntryBytes));
+            bool last = !rules_.manifestEntry.empty() && e.name == rules_.manifestEntry;
+            bool versions_ = !rules_.versionEntry.empty() && e.name == rules_.versionEntry;
+            (last ? manifests : versions_ ? versions : order).push_back(std::move(e));
+        }
+        order.insert(order.end(), versions.begin(), versions.end());
+        order.insert(order.end(), manifests.begin(), manifests.end());
+        return order;
     }
-    engine::Log::Info("filePathName3:" + target);
-    CopyEntry(archive, index, target, durability);
-}
+
+    void CheckFreeSpace(const std::vector<Entry>& entries) const {
+        std::uint64_t declared = 0;
+        for (const Entry& e : entries) declared += e.size;
+        if (declared > rules_.limits.maxTotalBytes)
+            throw UnzipFailure("the package declares " + std::to_string(declared) + " bytes, more than the limit of " +
+                               std::to_string(rules_.limits.maxTotalBytes));
+        struct statvfs fsInfo;
+        if (::statvfs(folder_.c_str(), &fsInfo) != 0) return;  // unknown: the writes will tell
+        std::uint64_t free = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
+        if (free < declared + rules_.limits.freeSpaceMargin)
+            throw UnzipFailure("not enough free space in " + folder_ + ": the package needs " +
+                               std::to_string(declared) + " bytes, " + std::to_string(free) + " are free");
+    }
+
+    // Inflates an entry into sink, within the limits, whatever the archive declared.
+    template <class Sink>
+    void Inflate(const Entry& e, Sink&& sink) {
+        std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(zip_, e.index, 0));
+        if (!file) throw UnzipFailure("cannot open entry " + e.name + ": " + zip_strerror(zip_));
+        const UnpackLimits& limits = rules_.limits;
+        std::uint64_t got = 0;
+        char buffer[kCopyBuffer];
+        for (;;) {
+            zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+            if (n < 0) throw UnzipFailure("cannot read entry " + e.name + ": " + zip_file_strerror(file.get()));
+            if (n == 0) return;
+            got += static_cast<std::uint64_t>(n);
+            inflated_ += static_cast<std::uint64_t>(n);
+            if (got > limits.maxEntryBytes)
+                throw UnzipFailure("entry " + e.name + " inflates past the limit of " +
+                                   std::to_string(limits.maxEntryBytes) + " bytes");
+            if (inflated_ > limits.maxTotalBytes)
+                throw UnzipFailure("the package inflates past the limit of " + std::to_string(limits.maxTotalBytes) +
+                                   " bytes");
+            if (got > limits.ratioFloorBytes && got / std::max<zip_uint64_t>(e.compressed, 1) > limits.maxRatio)
+                throw UnzipFailure("entry " + e.name + " inflates more than " + std::to_string(limits.maxRatio) +
+                                   " times its compressed size");
+            sink(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    std::string InflateToMemory(const Entry& e) {
+        std::string bytes;
+        Inflate(e, [&](const char* data, std::size_t size) { bytes.append(data, size); });
+        return bytes;
+    }
+
+    // The digests the package's version file lists, first line of a name first.
+    void ReadVersions(const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) {
+            if (e.name != rules_.versionEntry || e.symlink) continue;
+            versionText_ = InflateToMemory(e);
+            for (const std::string& line : SplitLines(versionText_)) {
+                auto md5 = SecondField(line);
+                if (md5) listed_.try_emplace(Trim(FirstField(line)), Trim(*md5));
+            }
+            haveVersions_ = true;
+            return;
+        }
+    }
+
+    void Unpack(const Entry& e) {
+        engine::Log::Info(folder_ + ":entry.Name:" + e.name);
+        if (e.name.empty()) return;
+        if (!StaysInsideFolder(e.name)) {
+            engine::Log::Error("unzip: skipped an entry that leaves the folder: " + e.name);
+            return;
+        }
+        if (e.symlink) {
+            engine::Log::Error("unzip: skipped a symbolic link: " + e.name);
+            return;
+        }
+        std::vector<std::string> parts = SplitSlash(e.name);
+        std::string built = folder_;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            built += "/" + parts[i];
+            EnsureFolder(built);
+        }
+        std::string target = CombinePath(folder_, e.name);
+        engine::Log::Info("filePathName1:" + target);
+        if (e.name.back() == '/') {
+            engine::Log::Info("filePathName2:" + target);
+            EnsureFolder(target);
+            return;
+        }
+        engine::Log::Info("filePathName3:" + target);
+        if (e.name == rules_.manifestEntry) return UnpackManifest(e, target);
+        if (e.name == rules_.versionEntry && haveVersions_) return UnpackVersions(target);
+        UnpackFile(e, target);
+    }
+
+    void UnpackFile(const Entry& e, const std::string& target) {
+        auto listed = listed_.find(e.name);
+        std::unique_ptr<DigestStream> md5;
+        if (listed != listed_.end()) md5 = std::make_unique<DigestStream>(DigestKind::MD5);
+        OutputFile out(target);
+        Inflate(e, [&](const char* data, std::size_t size) {
+            if (md5) md5->Add(data, size);
+            out.Write(data, size);
+        });
+        out.Close();
+        if (!md5) return;
+        if (std::string got = md5->Hex(); !SameHexDigest(got, listed->second)) {
+            ::unlink(target.c_str());
+            engine::Log::Error("unzip: " + e.name + " has the MD5 " + got + ", its package lists " + listed->second +
+                               "; not kept");
+            return;
+        }
+        kept_.insert(e.name);
+    }
+
+    // Only the lines of the entries kept: the others are fetched by the next check.
+    void UnpackVersions(const std::string& target) {
+        std::string text;
+        for (const std::string& line : SplitLines(versionText_)) {
+            std::string name = Trim(FirstField(line));
+            if (kept_.count(name) == 0) continue;
+            text += Trim(line);
+            text += '\n';
+        }
+        OutputFile out(target);
+        out.Write(text.data(), text.size());
+        out.Close();
+    }
+
+    void UnpackManifest(const Entry& e, const std::string& target) {
+        std::string bytes = InflateToMemory(e);
+        if (std::string why = ManifestRefusal({bytes.begin(), bytes.end()}, e.name); !why.empty()) {
+            engine::Log::Error("unzip: manifest not installed: " + why);
+            return;
+        }
+        std::string error;
+        // Durable before the installation counts as whole.
+        if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), &error)) throw UnzipFailure(error);
+    }
+
+    zip_t* zip_;
+    std::string folder_;
+    const PackageRules& rules_;
+    std::uint64_t inflated_ = 0;
+    bool haveVersions_ = false;
+    std::string versionText_;
+    std::unordered_map<std::string, std::string> listed_;
+    std::unordered_set<std::string> kept_;
+};
 
 }  // namespace
 
@@ -102,7 +312,7 @@ std::string CombinePath(const std::string& folder, const std::string& name) {
 }
 
 bool UnzipArchive(const std::string& archive, const std::string& folder, const UnzipProgress& progress,
-                  const std::string& lastEntry) {
+                  const PackageRules& rules) {
     // Exceptions stay inside this function: they carry a failure to its one error line.
     try {
         EnsureFolder(folder);
@@ -115,22 +325,7 @@ bool UnzipArchive(const std::string& archive, const std::string& folder, const U
             zip_error_fini(&error);
             throw UnzipFailure("cannot open " + archive + ": " + text);
         }
-        zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-        std::vector<zip_uint64_t> order;
-        std::vector<zip_uint64_t> last;
-        for (zip_int64_t i = 0; i < count; ++i) {
-            auto index = static_cast<zip_uint64_t>(i);
-            (!lastEntry.empty() && EntryName(zip.get(), index) == lastEntry ? last : order).push_back(index);
-        }
-        const std::size_t total = order.size() + last.size();
-        order.insert(order.end(), last.begin(), last.end());
-        // Each entry is whole once renamed, which a killed process cannot undo; only the last
-        // entries, which tell a later start that the package arrived, wait for the disk.
-        for (std::size_t done = 0; done < total; ++done) {
-            if (progress) progress(done, total);
-            bool marker = done >= total - last.size();
-            UnpackEntry(zip.get(), order[done], folder, marker ? Durability::Flushed : Durability::Renamed);
-        }
+        Unpacker(zip.get(), folder, rules).Run(progress);
         return true;
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[ZipUtility.UnzipFile]: ") + e.what());

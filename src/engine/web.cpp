@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,6 +23,29 @@ struct WebRequest::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     std::string reason;  // of the last status line
     bool tooLarge = false;
+    bool refused = false;  // by the body sink
+    bool tooSlow = false;
+    // The rate window: opened by the first byte of the answer, checked and reopened each time
+    // it has lasted its length.
+    std::size_t minBytesPerSecond = 0;
+    long windowSeconds = 0;
+    bool begun = false;
+    std::chrono::steady_clock::time_point windowStart;
+    curl_off_t windowBytes = 0;
+
+    bool TooSlow(curl_off_t bytes) {
+        if (bytes <= 0 || windowSeconds <= 0 || minBytesPerSecond == 0) return false;  // silence is the stall time-out's
+        auto now = std::chrono::steady_clock::now();
+        if (!begun || now - windowStart < std::chrono::seconds(windowSeconds)) {
+            if (!begun) windowStart = now, windowBytes = bytes, begun = true;
+            return false;
+        }
+        if (static_cast<std::size_t>(bytes - windowBytes) < minBytesPerSecond * static_cast<std::size_t>(windowSeconds))
+            return tooSlow = true;
+        windowStart = now;
+        windowBytes = bytes;
+        return false;
+    }
 };
 
 // Every started request that is not done yet; main thread only.
@@ -87,6 +111,14 @@ std::string TooLarge() {
     return "response larger than " + std::to_string(WebRequest::settings().maxResponseBytes) + " bytes";
 }
 
+std::string TooSlowText() {
+    const WebSettings& s = WebRequest::settings();
+    return "transfer slower than " + std::to_string(s.minBytesPerSecond) + " bytes per second over " +
+           std::to_string(s.rateWindowSeconds) + " s";
+}
+
+constexpr const char* kNotStored = "the answer could not be stored";
+
 std::string BundleName(const std::string& url) {
     auto slash = url.find_last_of('/');
     return slash == std::string::npos ? url : url.substr(slash + 1);
@@ -144,6 +176,31 @@ std::shared_ptr<WebRequest> WebRequest::PostRaw(const std::string& url, std::str
 }
 
 WebRequest::~WebRequest() { Detach(); }
+
+void WebRequest::StreamTo(BodySink sink) {
+    if (started_) {
+        Log::Warning("body sink set after the request to " + url_ + " was sent; ignored");
+        return;
+    }
+    sink_ = std::move(sink);
+}
+
+bool WebRequest::Receive(const char* data, std::size_t size) {
+    if (received_ + size > settings().maxResponseBytes) {
+        if (transfer_) transfer_->tooLarge = true;
+        return false;
+    }
+    if (sink_) {
+        if (!sink_(data, size)) {
+            if (transfer_) transfer_->refused = true;
+            return false;
+        }
+    } else {
+        body_.append(data, size);
+    }
+    received_ += size;
+    return true;
+}
 
 void WebRequest::SetHeader(const std::string& name, const std::string& value) {
     if (started_) {
@@ -204,15 +261,17 @@ void WebRequest::Start() {
     if (!s.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, s.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
-        auto* r = static_cast<WebRequest*>(user);
         size_t n = size * count;
-        if (r->body_.size() + n > WebRequest::settings().maxResponseBytes) {
-            r->transfer_->tooLarge = true;
-            return 0;  // ends the transfer
-        }
-        r->body_.append(data, n);
-        return n;
+        return static_cast<WebRequest*>(user)->Receive(data, n) ? n : 0;  // 0 ends the transfer
     });
+    transfer_->minBytesPerSecond = s.minBytesPerSecond;
+    transfer_->windowSeconds = s.rateWindowSeconds;
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer_.get());
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION,
+                     +[](void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) -> int {
+                         return static_cast<Transfer*>(user)->TooSlow(received) ? 1 : 0;
+                     });
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer_.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         std::string line(data, size * count);
@@ -262,9 +321,27 @@ void WebRequest::ReadFile(const std::string& path) {
         return;
     }
     std::ifstream in(path, std::ios::binary);
-    body_.resize(size);
-    if (!in.read(body_.data(), static_cast<std::streamsize>(size))) {
-        body_.clear();
+    if (!sink_) {
+        body_.resize(size);
+        if (!in.read(body_.data(), static_cast<std::streamsize>(size))) {
+            body_.clear();
+            Complete(WebResult::ConnectionError, 0, "cannot read " + path);
+            return;
+        }
+        received_ = body_.size();
+        Complete(WebResult::Success, 200, "");
+        return;
+    }
+    char chunk[64 * 1024];
+    while (in) {
+        in.read(chunk, sizeof chunk);
+        auto got = static_cast<std::size_t>(in.gcount());
+        if (got > 0 && !Receive(chunk, got)) {
+            Complete(WebResult::ConnectionError, 0, kNotStored);
+            return;
+        }
+    }
+    if (in.bad()) {
         Complete(WebResult::ConnectionError, 0, "cannot read " + path);
         return;
     }
@@ -283,6 +360,10 @@ void WebRequest::Finish(int curlCode) {
     } else if (transfer_->tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         body_.clear();
         Complete(WebResult::ConnectionError, code, TooLarge());
+    } else if (transfer_->tooSlow) {
+        Complete(WebResult::ConnectionError, code, TooSlowText());
+    } else if (transfer_->refused) {
+        Complete(WebResult::ConnectionError, code, kNotStored);
     } else {
         std::string detail = transfer_->errorText[0] ? transfer_->errorText : curl_easy_strerror(rc);
         Complete(WebResult::ConnectionError, code, detail);
@@ -329,7 +410,7 @@ float WebRequest::downloadProgress() const {
     curl_off_t length = -1;
     if (transfer_ && transfer_->easy) curl_easy_getinfo(transfer_->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length <= 0) return 0.0f;
-    return std::min(1.0f, static_cast<float>(static_cast<double>(body_.size()) / static_cast<double>(length)));
+    return std::min(1.0f, static_cast<float>(static_cast<double>(received_) / static_cast<double>(length)));
 }
 
 std::shared_ptr<AssetBundle> WebRequest::assetBundle() {

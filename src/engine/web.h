@@ -32,6 +32,10 @@ enum class WebResult { InProgress, Success, ConnectionError, ProtocolError };
 struct WebSettings {
     long connectTimeoutSeconds = 10;
     long stallSeconds = 30;                     // no byte for this long: connection error
+    // Once the answer has begun, fewer than minBytesPerSecond * rateWindowSeconds bytes in a
+    // window of rateWindowSeconds fail it as a connection error: a trickle cannot hold a boot.
+    std::size_t minBytesPerSecond = 1024;
+    long rateWindowSeconds = 20;
     std::size_t maxResponseBytes = 512u << 20;  // larger answers fail as connection errors
     std::string caFile;                         // certificates (PEM) trusted instead of the system's
 };
@@ -54,6 +58,11 @@ public:
 
     // Before Send; a later value for the same name replaces the earlier one.
     void SetHeader(const std::string& name, const std::string& value);
+    // Before Send: the answer's bytes go to sink as they arrive instead of into text(), so a
+    // large download is never held in memory. A sink answering false ends the request as a
+    // connection error (the sink says why).
+    using BodySink = std::function<bool(const char* data, std::size_t size)>;
+    void StreamTo(BodySink sink);
     // Starts the request (once) and returns the wait a routine awaits.
     Wait Send();
 
@@ -66,7 +75,7 @@ public:
     std::vector<unsigned char> bytes() const { return {body_.begin(), body_.end()}; }
     // 0 to 1; 0 while the size of the answer is unknown, 1 when done.
     float downloadProgress() const;
-    std::size_t downloadedBytes() const { return body_.size(); }
+    std::size_t downloadedBytes() const { return received_; }
     // The answer as a bundle after a success; empty (and an error line, once) when it is not one.
     std::shared_ptr<AssetBundle> assetBundle();
     // Ends a running request as a connection error "aborted".
@@ -93,6 +102,8 @@ private:
     static std::shared_ptr<WebRequest> Make(const std::string& url, std::string method);
     void Start();
     void ReadFile(const std::string& path);
+    // Takes bytes of the answer; false when they cannot be kept (too large, or the sink refused).
+    bool Receive(const char* data, std::size_t size);
     void Finish(int curlCode);
     void Detach();  // lets go of the curl handle
     void Complete(WebResult result, long code, std::string error);
@@ -107,6 +118,8 @@ private:
     long code_ = 0;
     std::string error_;
     std::string body_;
+    std::size_t received_ = 0;
+    BodySink sink_;
     std::shared_ptr<AssetBundle> bundle_;
     bool bundleRead_ = false;
     std::function<void(WebRequest&)> onComplete_;

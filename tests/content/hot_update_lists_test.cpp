@@ -4,6 +4,7 @@
 
 #include "content/build_path.h"
 #include "content/hot_update_lists.h"
+#include "content/resource_names.h"
 #include "support/harness.h"
 
 namespace {
@@ -106,17 +107,37 @@ TEST_F(HotUpdateListsTest, SaveBytesMakesFoldersAndReplacesFiles) {
     EXPECT_EQ(ReadFile(file), "new");
 }
 
-TEST_F(HotUpdateListsTest, BundleNamesOutsideTheResourceFolderAreRefused) {
-    fs::create_directories(RF());
-    for (std::string name : {"../escape.ab", "/tmp/abs.ab", "a/../../escape.ab", ".."}) {
-        SCOPED_TRACE(name);
-        h.log().Clear();
-        EXPECT_FALSE(HotUpdateLists::SaveBundle(name, {'x'}));
-        EXPECT_TRUE(h.log().Contains("bundle name refused, it would be saved outside the resource folder: " + name));
+// Names from the server that would land outside the resource folder, or take one of its own
+// files, cannot become bundles.
+TEST(BundleNameRules, RefusesEscapesAndTheFoldersOwnFiles) {
+    const content::BundleNameRules rules;
+    const std::string manifest = content::BuildPath::_Instance().ManifestName();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"json/gameresources.ab", ""},
+        {"ui/quizbolt.ab", ""},
+        {"a.part.ab", ""},
+        {"../escape.ab", "outside"},
+        {"/tmp/abs.ab", "outside"},
+        {"a/../../escape.ab", "outside"},
+        {"..", "outside"},
+        {manifest, "own"},
+        {"./" + manifest, "own"},
+        {"new" + manifest, "own"},
+        {"versionfile", "own"},
+        {".//versionfile", "own"},
+        {"Res.zip", "own"},
+        {"updateFilelist.txt", "own"},
+        {"downloadFilelist.txt", "own"},
+        {"luabundle.ab.part", "own"},
+        {"ui/quizbolt.ab.part", "own"},
+        {".", "own"},
+    };
+    for (const auto& [name, kind] : cases) {
+        std::string why = rules.Refusal(name);
+        if (kind.empty()) EXPECT_EQ(why, "") << name;
+        else if (kind == "outside") EXPECT_EQ(why, "it would be saved outside the resource folder") << name;
+        else EXPECT_EQ(why, "it names one of the resource folder's own files") << name;
     }
-    EXPECT_FALSE(fs::exists(fs::path(h.dataDir()) / "AssetsResources" / "escape.ab"));
-    EXPECT_TRUE(HotUpdateLists::SaveBundle("json/gameresources.ab", {'x'}));
-    EXPECT_EQ(ReadFile(RF() + "json/gameresources.ab"), "x");
 }
 
 TEST(DirectoryName, TextBeforeTheLastSlash) {

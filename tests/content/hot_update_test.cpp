@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/resource.h>
+#include <zip.h>
+
 #include "content/build_path.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
@@ -100,7 +103,12 @@ TEST_F(InstalledTest, WithoutALocalVersionFileEveryBundleIsFetchedOnceAndRecorde
     EXPECT_TRUE(h.log().Contains("读取资源列表失败，localFilePath 不存在！"));
     for (const std::string& name : Names(kContent))
         EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 1) << name;
-    EXPECT_EQ(VersionLines(ReadFile(RF() + "versionfile")), VersionLines(ReadFile(server.platformFolder() / "versionfile")));
+    // Recorded in the order the downloads completed.
+    std::vector<std::string> recorded = VersionLines(ReadFile(RF() + "versionfile"));
+    std::vector<std::string> served = VersionLines(ReadFile(server.platformFolder() / "versionfile"));
+    std::sort(recorded.begin(), recorded.end());
+    std::sort(served.begin(), served.end());
+    EXPECT_EQ(recorded, served);
     server.ClearRequests();
     ASSERT_TRUE(RunPass());
     for (const std::string& name : Names(kContent))
@@ -111,6 +119,7 @@ TEST_F(InstalledTest, FourEntriesShowZeroToSeventyFivePercentThenDone) {
     std::map<std::string, std::string> changed;
     for (const auto& [name, text] : kContent) changed[name] = text + " v2";
     server.Publish(changed);
+    hot->m_downloadTransfers = 1;  // one completion per frame, so every percentage is seen
     ASSERT_TRUE(RunPass());
     std::vector<std::string> progress;
     for (const std::string& s : statuses)
@@ -190,13 +199,143 @@ TEST_F(InstalledTest, NamesFromTheServerThatLeaveTheFolderAreRefused) {
     WriteFile(server.platformFolder() / "versionfile", listed);
     ASSERT_TRUE(RunPass());
     for (const char* name : {"../escape.ab", "/tmp/quizbolt-absolute.ab", "a/../../escape2.ab"})
-        EXPECT_TRUE(h.log().Contains(
-            std::string("bundle name refused, it would be saved outside the resource folder: ") + name))
+        EXPECT_TRUE(h.log().Contains(std::string("version-file line refused, it would be saved outside the "
+                                                "resource folder: ") + name + "|" + md5))
             << name;
     EXPECT_FALSE(fs::exists(fs::path(RF()).parent_path().parent_path() / "escape.ab"));
     EXPECT_FALSE(fs::exists(fs::path(RF()).parent_path() / "escape2.ab"));
     EXPECT_FALSE(fs::exists("/tmp/quizbolt-absolute.ab"));
     for (const std::string& path : server.Requests()) EXPECT_EQ(path.find("escape"), std::string::npos) << path;
+}
+
+// Lines naming the resource folder's own files, or carrying no digest to check the download
+// against (a captive portal's page), are refused: nothing is requested or written for them.
+TEST_F(InstalledTest, VersionLinesWithoutADigestOrNamingTheFoldersOwnFilesAreRefused) {
+    const std::string md5 = Md5OfFile(server.platformFolder() / "luabundle.ab");
+    std::map<std::string, std::string> before;
+    for (const char* own : {"Win", "versionfile", "downloadFilelist.txt"}) before[own] = ReadFile(RF() + own);
+    std::string listed = ReadFile(server.platformFolder() / "versionfile");
+    const std::vector<std::string> hostile = {
+        "Win|" + md5, "newWin|" + md5, "versionfile|" + md5, "Res.zip|" + md5, "updateFilelist.txt|" + md5,
+        "downloadFilelist.txt|" + md5, "luabundle.ab.part|" + md5, "<html>", "<body>captive portal</body>", "x.ab|"};
+    for (const std::string& line : hostile) listed += line + "\n";
+    WriteFile(server.platformFolder() / "versionfile", listed);
+    ASSERT_TRUE(RunPass());
+    for (const std::string& line : hostile) {
+        const bool noDigest = line.find('|') == std::string::npos || line.back() == '|';
+        EXPECT_TRUE(h.log().Contains("version-file line refused, " +
+                                     std::string(noDigest ? "it carries no digest"
+                                                          : "it names one of the resource folder's own files") +
+                                     ": " + line))
+            << line;
+    }
+    EXPECT_FALSE(h.log().ContainsPrefix("需要更新文件："));
+    for (const std::string& path : server.Requests()) EXPECT_EQ(path.find(".ab"), std::string::npos) << path;
+    for (const auto& [own, text] : before) EXPECT_EQ(ReadFile(RF() + own), text) << own;
+    EXPECT_FALSE(fs::exists(RF() + "<html>"));
+}
+
+// A server that ends its lines with CR LF serves the same version file.
+TEST_F(InstalledTest, CrLfLinesReadAsLfLines) {
+    std::string text = ReadFile(server.platformFolder() / "versionfile");
+    std::string crlf;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteFile(server.platformFolder() / "versionfile", crlf);
+    ASSERT_TRUE(RunPass());
+    EXPECT_FALSE(h.log().ContainsPrefix("需要更新文件："));
+    for (const std::string& name : Names(kContent))
+        EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 0) << name;
+}
+
+// Whatever the server sends as its manifest, only a manifest is installed; the next start
+// against a sound server installs the real one.
+TEST_F(InstalledTest, AServedManifestThatIsNoManifestIsNotInstalled) {
+    const std::string installed = ReadFile(RF() + "Win");
+    const fs::path served = server.platformFolder() / "Win";
+    std::string escaping;
+    {
+        engine::AssetBundleManifest manifest;
+        ASSERT_TRUE(manifest.Add("luabundle.ab", std::string(32, 'a'), {"../../outside.ab"}));
+        auto zip = testing_support::MakeZip({{"AssetBundleManifest.json", manifest.ToJson()}});
+        escaping.assign(zip.begin(), zip.end());
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"html", "<html><body>Sign in to the network</body></html>"},
+        {"text", "Win"},
+        {"truncated", installed.substr(0, installed.size() / 2)},
+        {"escaping dependency", escaping},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        PublishWith("luabundle.ab", "lua " + what);
+        const std::string good = ReadFile(served);
+        WriteFile(served, bytes);
+        h.log().Clear();
+        ASSERT_TRUE(RunPass());
+        EXPECT_TRUE(h.log().ContainsPrefix("manifest not installed: "));
+        EXPECT_EQ(ReadFile(RF() + "Win"), installed);
+        EXPECT_FALSE(fs::exists(RF() + "Win.part"));
+        WriteFile(served, good);
+    }
+    ASSERT_TRUE(RunPass());
+    ExpectBundlesMatchServer(Names(kContent));
+    ExpectBundlesMatchServer({"Win"});
+}
+
+// An installed manifest that does not parse counts as missing: the pass unpacks the package.
+TEST_F(InstalledTest, ADamagedInstalledManifestIsFetchedAgain) {
+    WriteFile(RF() + "Win", "<html>not a manifest</html>");
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().ContainsPrefix("the installed manifest is unusable and is fetched again: "));
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/Res.zip"), 1);
+    ExpectBundlesMatchServer({"Win"});
+}
+
+// An entry of the first-run package that does not match the package's own version file is
+// not kept, and the next start downloads that bundle from the server.
+TEST_F(HotUpdateTest, ADamagedEntryOfTheFirstRunPackageIsFetchedByTheNextStart) {
+    server.Publish(kContent);
+    const fs::path package = server.platformFolder() / "Res.zip";
+    {
+        int error = 0;
+        zip_t* z = zip_open(package.c_str(), 0, &error);
+        ASSERT_NE(z, nullptr);
+        static const std::string damaged = "damaged in transit";
+        zip_source_t* src = zip_source_buffer(z, damaged.data(), damaged.size(), 0);
+        ASSERT_GE(zip_file_add(z, "luabundle.ab", src, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().ContainsPrefix("unzip: luabundle.ab has the MD5 "));
+    EXPECT_FALSE(fs::exists(RF() + "luabundle.ab"));
+    server.ClearRequests();
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 1);
+    ExpectBundlesMatchServer(Names(kContent));
+    ExpectBundlesMatchServer({"Win"});
+}
+
+// The first-run package is streamed to its file: a package of 64 MiB never sits in memory.
+TEST_F(HotUpdateTest, ALargeFirstRunPackageIsNotHeldInMemory) {
+    constexpr std::size_t kSize = 64u << 20;
+    testing_support::HttpServer big;
+    big.routes().Get("/AssetsResources/Win/Res.zip", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(kSize, "application/zip", [](size_t offset, size_t length, httplib::DataSink& sink) {
+            static const std::string block(1 << 16, 'z');
+            sink.write(block.data(), std::min(length, std::min(block.size(), kSize - offset)));
+            return true;
+        });
+    });
+    ASSERT_TRUE(big.Start());
+    engine::LaunchOptions::Current().remoteBase = big.Url("");
+    struct rusage before {};
+    getrusage(RUSAGE_SELF, &before);
+    ASSERT_TRUE(RunPass());
+    struct rusage after {};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_EQ(fs::file_size(RF() + "/Res.zip"), kSize);
+    EXPECT_TRUE(h.log().ContainsPrefix("[ZipUtility.UnzipFile]: "));  // not a zip: nothing unpacked
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident KiB grew by this much";
 }
 
 TEST_F(HotUpdateTest, WithTheServerDownAFreshInstallationStartsOnWhatItHas) {

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "content/atomic_file.h"
+#include "content/digest.h"
 #include "content/safe_path.h"
 #include "content/unzip.h"
 #include "support/harness.h"
@@ -74,7 +77,7 @@ TEST_F(UnzipTest, EntriesLeavingTheFolderAreSkippedWithAnErrorLine) {
 
 TEST_F(UnzipTest, TheNamedLastEntryIsUnpackedAfterAllOthers) {
     WriteZip(archive, {{"Win", "manifest"}, {"a.ab", "A"}, {"b.ab", "B"}});
-    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr, "Win"));
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr, {.manifestEntry = "Win", .versionEntry = {}, .limits = {}}));
     std::vector<std::string> order;
     for (const std::string& line : h.log().Texts())
         if (line.rfind("filePathName3:", 0) == 0) order.push_back(line.substr(line.rfind('/') + 1));
@@ -108,8 +111,81 @@ TEST_F(UnzipTest, ACorruptEntryStopsWithoutAHalfWrittenFile) {
     EXPECT_FALSE(content::UnzipArchive(archive.string(), out, nullptr));
     EXPECT_TRUE(h.log().ContainsPrefix("[ZipUtility.UnzipFile]: "));
     EXPECT_EQ(ReadFile(fs::path(out) / "first.ab"), "one");
-    EXPECT_EQ(ReadFile(fs::path(out) / "big.ab"), "previous");
-    EXPECT_FALSE(fs::exists(fs::path(out) / "big.ab.part"));
+    // Written in place and removed: the package's manifest never came, so the next start
+    // unpacks again whatever stands here.
+    EXPECT_FALSE(fs::exists(fs::path(out) / "big.ab"));
+}
+
+// Entries the package's own version file lists are kept only with the listed digest; the
+// version file is unpacked with the lines of the entries kept, so the next check fetches the
+// rest. A symbolic link is never made.
+TEST_F(UnzipTest, EntriesAreCheckedAgainstThePackagesVersionFile) {
+    const std::string good = "good bundle", bad = "damaged bundle";
+    const std::string goodMd5 = content::HexDigest(content::DigestKind::MD5, good.data(), good.size());
+    const std::string versions = "a.ab|" + goodMd5 + "\r\nb.ab|" + goodMd5 + "\r\nmissing.ab|" + goodMd5 + "\n";
+    WriteZip(archive, {{"versionfile", versions}, {"a.ab", good}, {"b.ab", bad}, {"free.txt", "unlisted"},
+                       {"link", "/etc/passwd"}});
+    {
+        int error = 0;
+        zip_t* z = zip_open(archive.c_str(), 0, &error);
+        ASSERT_NE(z, nullptr);
+        zip_int64_t link = zip_name_locate(z, "link", 0);
+        ASSERT_GE(link, 0);
+        ASSERT_EQ(zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(link), 0, ZIP_OPSYS_UNIX,
+                                                   static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16),
+                  0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    testing_support::WriteFile(fs::path(out) / "b.ab", "earlier");
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr,
+                                      {.manifestEntry = "Win", .versionEntry = "versionfile", .limits = {}}));
+    EXPECT_EQ(ReadFile(fs::path(out) / "a.ab"), good);
+    EXPECT_FALSE(fs::exists(fs::path(out) / "b.ab"));
+    EXPECT_EQ(ReadFile(fs::path(out) / "free.txt"), "unlisted");
+    EXPECT_EQ(ReadFile(fs::path(out) / "versionfile"), "a.ab|" + goodMd5 + "\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(out) / "link")));
+    EXPECT_TRUE(h.log().Contains("unzip: skipped a symbolic link: link"));
+    EXPECT_TRUE(h.log().ContainsPrefix("unzip: b.ab has the MD5 "));
+}
+
+// Sizes are bounded by the bytes really inflated and by what the archive declares; a package
+// that passes a limit stops with the unzip error line, and what follows it is never written.
+TEST_F(UnzipTest, PackagesPastALimitStopWithTheUnzipErrorLine) {
+    const std::string zeros(4 << 20, '\0');
+    std::string noise(64 << 10, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 11);
+    struct Case {
+        const char* what;
+        content::UnpackLimits limits;
+        std::string big;
+        const char* line;
+    };
+    content::UnpackLimits entryCap, totalCap, ratioCap, spaceCap;
+    entryCap.maxEntryBytes = 32 << 10;
+    totalCap.maxTotalBytes = 96 << 10;
+    ratioCap.ratioFloorBytes = 1 << 20;
+    spaceCap.freeSpaceMargin = 1ull << 62;
+    const std::vector<Case> cases = {
+        {"entry", entryCap, noise, "declares 65536 bytes, more than the limit of 32768"},
+        {"total", totalCap, noise + noise, "the package declares"},
+        {"ratio", ratioCap, zeros, "inflates more than 200 times its compressed size"},
+        {"space", spaceCap, noise, "not enough free space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.log().Clear();
+        fs::remove_all(out);
+        WriteZip(archive, {{"big.ab", c.big}, {"after.ab", "after"}});
+        content::PackageRules rules;
+        rules.limits = c.limits;
+        EXPECT_FALSE(content::UnzipArchive(archive.string(), out, nullptr, rules));
+        bool found = false;
+        for (const std::string& line : h.log().Texts())
+            found |= line.starts_with("[ZipUtility.UnzipFile]: ") && line.find(c.line) != std::string::npos;
+        EXPECT_TRUE(found);
+        EXPECT_FALSE(fs::exists(fs::path(out) / "after.ab"));
+        EXPECT_FALSE(fs::exists(fs::path(out) / "big.ab"));
+    }
 }
 
 TEST(SafeNameTest, NamesThatWouldLeaveTheFolder) {

@@ -61,6 +61,14 @@ struct Site {
                 return false;
             });
         });
+        // One byte every 50 ms: never silent long enough for the stall time-out.
+        r.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(100, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                sink.write("t", 1);
+                return true;
+            });
+        });
         r.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             res.set_content("late", "text/plain");
@@ -225,6 +233,51 @@ TEST_F(WebTest, StalledAnswerEndsAsConnectionError) {
     Run(req);
     EXPECT_EQ(req->result(), WebResult::ConnectionError);
     EXPECT_FALSE(req->error().empty());
+}
+
+// A server trickling bytes cannot hold a request for ever: under the minimum rate over its
+// window, it fails like any broken transfer, long before the trickle would end (5 s).
+TEST_F(WebTest, ATrickleBelowTheMinimumRateEndsAsConnectionError) {
+    WebRequest::settings().minBytesPerSecond = 100;
+    WebRequest::settings().rateWindowSeconds = 1;
+    auto req = WebRequest::Get(site().Url("/trickle"));
+    auto started = std::chrono::steady_clock::now();
+    Run(req);
+    EXPECT_EQ(req->result(), WebResult::ConnectionError);
+    EXPECT_EQ(req->error(), "transfer slower than 100 bytes per second over 1 s");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    // The same rule leaves a quick answer alone.
+    auto quick = WebRequest::Get(site().Url("/big-chunked"));
+    Run(quick);
+    EXPECT_EQ(quick->result(), WebResult::Success);
+}
+
+// A streamed answer goes to its sink as it arrives and is never kept in the request, from the
+// network and from disk alike; a sink that refuses ends the request.
+TEST_F(WebTest, AStreamedAnswerGoesToItsSinkOnly) {
+    for (const std::string& url : {site().Url("/big-chunked"), site().File("big.txt")}) {
+        SCOPED_TRACE(url);
+        std::string sunk;
+        int pieces = 0;
+        auto req = WebRequest::Get(url);
+        req->StreamTo([&](const char* data, std::size_t size) {
+            sunk.append(data, size);
+            ++pieces;
+            return true;
+        });
+        Run(req);
+        EXPECT_EQ(req->result(), WebResult::Success);
+        EXPECT_EQ(sunk, kBig);
+        EXPECT_GE(pieces, 1);
+        EXPECT_EQ(req->text(), "");
+        EXPECT_EQ(req->downloadedBytes(), kBig.size());
+
+        auto refused = WebRequest::Get(url);
+        refused->StreamTo([](const char*, std::size_t) { return false; });
+        Run(refused);
+        EXPECT_EQ(refused->result(), WebResult::ConnectionError);
+        EXPECT_EQ(refused->error(), "the answer could not be stored");
+    }
 }
 
 // A loop with no display waits on the transfer instead of spinning: an answer 400 ms away is
