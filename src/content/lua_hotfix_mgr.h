@@ -1,6 +1,6 @@
 #pragma once
 // Runs the build's hotfix scripts once per Init, in table order, in one sandboxed Lua
-// environment kept for the process (see lua_sandbox.h for what scripts reach).
+// environment kept for the process (see lua_env.h and lua_sandbox.h for what scripts reach).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "content/game_define_content.h"
 #include "content/local_asset_bundle.h"
-#include "content/lua_sandbox.h"
+#include "content/lua_env.h"
 #include "engine/object.h"
 
 namespace content {

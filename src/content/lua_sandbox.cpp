@@ -3,19 +3,16 @@
 #include <lua.hpp>
 
 #include <cstdlib>
-#include <cstring>
 
 #include "content/hotfix_settings.h"
 #include "engine/application.h"
-#include "engine/events.h"
-#include "engine/log.h"
 
 namespace content {
 namespace {
 
-constexpr int kHookEvery = 1000;
+using lua_wire::Kind;
 
-LuaEnv*& Self(lua_State* L) { return *static_cast<LuaEnv**>(lua_getextraspace(L)); }
+LuaSandbox::Send& SendOf(lua_State* L) { return **static_cast<LuaSandbox::Send**>(lua_getextraspace(L)); }
 
 std::string Text(lua_State* L, int index) {
     std::size_t len = 0;
@@ -25,29 +22,27 @@ std::string Text(lua_State* L, int index) {
     return out;
 }
 
-template <engine::LogType type>
+template <Kind kind>
 int LogFn(lua_State* L) {
-    engine::Log::Write(type, Text(L, 1));
+    SendOf(L)({kind, {Text(L, 1)}});
     return 0;
 }
 
 int Print(lua_State* L) {
     std::string line;
     for (int i = 1, n = lua_gettop(L); i <= n; ++i) line += (i > 1 ? "\t" : "") + Text(L, i);
-    engine::Log::Info(line);
+    SendOf(L)({Kind::Info, {line}});
     return 0;
 }
 
 int SendEvent(lua_State* L) {
-    std::string name = luaL_checkstring(L, 1);
-    engine::EventDispatcher::Send(name);
+    SendOf(L)({Kind::Event, {luaL_checkstring(L, 1)}});
     return 0;
 }
 
-QuizMode CheckMode(lua_State* L, int index) {
-    static const char* const names[] = {"judgement", "keypad", nullptr};
-    return static_cast<QuizMode>(luaL_checkoption(L, index, nullptr, names));
-}
+const char* const kModes[] = {"judgement", "keypad", nullptr};
+
+QuizMode CheckMode(lua_State* L, int index) { return static_cast<QuizMode>(luaL_checkoption(L, index, nullptr, kModes)); }
 
 int GetSeconds(lua_State* L) {
     lua_pushnumber(L, HotfixSettings::SecondsPerQuestion(CheckMode(L, 1)));
@@ -59,6 +54,7 @@ int SetSeconds(lua_State* L) {
     auto seconds = static_cast<float>(luaL_checknumber(L, 2));
     if (!HotfixSettings::SetSecondsPerQuestion(mode, seconds))
         return luaL_error(L, "seconds per question must lie between 0.5 and 600");
+    SendOf(L)({Kind::Seconds, {kModes[static_cast<int>(mode)], lua_wire::SecondsText(seconds)}});
     return 0;
 }
 
@@ -79,6 +75,37 @@ int TextOnlyLoad(lua_State* L) {
     return lua_gettop(L) - n;
 }
 
+// setmetatable without finalizers: a __gc would run inside whichever later script the
+// collector happens to interrupt.
+int SetMetatableWithoutGc(lua_State* L) {
+    if (lua_istable(L, 2) && lua_getfield(L, 2, "__gc") != LUA_TNIL)
+        return luaL_error(L, "finalizers (__gc) are not allowed in hotfix scripts");
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+// String methods from a copy of the library, and a metatable that reads as false.
+void SealStrings(lua_State* L) {
+    lua_getglobal(L, LUA_STRLIBNAME);
+    lua_newtable(L);
+    lua_pushnil(L);
+    while (lua_next(L, -3)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pushliteral(L, "");
+    lua_getmetatable(L, -1);
+    lua_pushvalue(L, -3);
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_pop(L, 4);
+}
+
 void OpenLibraries(lua_State* L) {
     const luaL_Reg libs[] = {{LUA_GNAME, luaopen_base},         {LUA_STRLIBNAME, luaopen_string},
                              {LUA_TABLIBNAME, luaopen_table},   {LUA_MATHLIBNAME, luaopen_math},
@@ -94,12 +121,16 @@ void OpenLibraries(lua_State* L) {
     lua_getglobal(L, "load");
     lua_pushcclosure(L, TextOnlyLoad, 1);
     lua_setglobal(L, "load");
+    lua_getglobal(L, "setmetatable");
+    lua_pushcclosure(L, SetMetatableWithoutGc, 1);
+    lua_setglobal(L, "setmetatable");
     lua_pushcfunction(L, Print);
     lua_setglobal(L, "print");
+    SealStrings(L);
 
-    const luaL_Reg api[] = {{"log", LogFn<engine::LogType::Info>},
-                            {"warn", LogFn<engine::LogType::Warning>},
-                            {"error", LogFn<engine::LogType::Error>},
+    const luaL_Reg api[] = {{"log", LogFn<Kind::Info>},
+                            {"warn", LogFn<Kind::Warning>},
+                            {"error", LogFn<Kind::Error>},
                             {"send_event", SendEvent},
                             {"get_seconds", GetSeconds},
                             {"set_seconds", SetSeconds},
@@ -112,70 +143,48 @@ void OpenLibraries(lua_State* L) {
 
 }  // namespace
 
-void* LuaEnv::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
-    auto* env = static_cast<LuaEnv*>(self);
+void* LuaSandbox::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto* sandbox = static_cast<LuaSandbox*>(self);
     if (!block) oldSize = 0;  // then oldSize tells the kind of object
     if (newSize == 0) {
         std::free(block);
-        env->used_ -= oldSize;
+        sandbox->used_ -= oldSize;
         return nullptr;
     }
-    if (newSize > oldSize && env->used_ - oldSize + newSize > kMemoryLimit) return nullptr;
+    if (newSize > oldSize && sandbox->used_ - oldSize + newSize > kMemoryLimit) return nullptr;
     void* grown = std::realloc(block, newSize);
-    if (grown) env->used_ = env->used_ - oldSize + newSize;
+    if (grown) sandbox->used_ = sandbox->used_ - oldSize + newSize;
     return grown;
 }
 
-void LuaEnv::CountHook(lua_State* L, lua_Debug*) {
-    LuaEnv* env = Self(L);
-    env->executed_ += kHookEvery;
-    if (env->executed_ > kInstructionLimit) luaL_error(L, "the script ran too long and was stopped");
-}
-
-LuaEnv::LuaEnv() {
-    L_ = lua_newstate(&LuaEnv::Allocate, this);
-    if (!L_) {
-        engine::Log::Error("the Lua environment could not be created");
-        return;
-    }
-    Self(L_) = this;
-    lua_atpanic(L_, [](lua_State* L) {
-        engine::Log::Error(std::string("Lua panic: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?"));
-        std::abort();  // the interpreter cannot go on; unreachable from protected calls
-        return 0;
-    });
+LuaSandbox::LuaSandbox(Send send) : send_(std::move(send)) {
+    L_ = lua_newstate(&LuaSandbox::Allocate, this);
+    if (!L_) return;
+    *static_cast<Send**>(lua_getextraspace(L_)) = &send_;
+    lua_atpanic(L_, [](lua_State*) -> int { std::abort(); });  // unreachable from protected calls
     lua_pushcfunction(L_, [](lua_State* L) {
         OpenLibraries(L);
         return 0;
     });
     if (lua_pcall(L_, 0, 0, 0) != LUA_OK) {
-        engine::Log::Error(std::string("the Lua environment could not be set up: ") + lua_tostring(L_, -1));
         lua_close(L_);
         L_ = nullptr;
-        return;
     }
-    lua_sethook(L_, &LuaEnv::CountHook, LUA_MASKCOUNT, kHookEvery);
 }
 
-LuaEnv::~LuaEnv() {
+LuaSandbox::~LuaSandbox() {
     if (L_) lua_close(L_);
 }
 
-bool LuaEnv::DoString(const std::string& text, const std::string& chunkName, const std::string& script) {
-    if (!L_) {
-        engine::Log::Error("Lua hotfix script " + script + " not run: no Lua environment");
-        return false;
-    }
-    executed_ = 0;
+std::string LuaSandbox::Run(const std::string& text, const std::string& chunkName) {
+    if (!L_) return "the Lua environment could not be set up";
     int status = luaL_loadbufferx(L_, text.data(), text.size(), chunkName.c_str(), "t");
     if (status == LUA_OK) status = lua_pcall(L_, 0, 0, 0);
-    if (status != LUA_OK) {
-        const char* why = lua_tostring(L_, -1);
-        engine::Log::Error("Lua hotfix script " + script + " failed: " + (why ? why : "unknown error"));
-        lua_pop(L_, 1);
-        return false;
-    }
-    return true;
+    if (status == LUA_OK) return {};
+    const char* why = lua_tostring(L_, -1);
+    std::string reason = why ? why : "unknown error";
+    lua_pop(L_, 1);
+    return reason;
 }
 
 }  // namespace content

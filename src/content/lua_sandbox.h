@@ -1,8 +1,9 @@
 #pragma once
-// The process's Lua environment for hotfix scripts, a sandbox: scripts can arrive from a
-// remote server, so they get the base library without file or bytecode loading (no dofile,
-// no loadfile; load takes text only), string, table, math, utf8 and coroutine, and no io,
-// os, package or debug. What they reach of the game is the table "quizbolt":
+// The Lua environment of the hotfix scripts, as it runs inside the Lua host process (see
+// lua_env.h for the game's side). Scripts can arrive from a remote server, so they get the
+// base library without file or bytecode loading (no dofile, no loadfile; load takes text
+// only), string, table, math, utf8 and coroutine, and no io, os, package or debug. What they
+// reach of the game is the table "quizbolt":
 //
 //   quizbolt.log(text), quizbolt.warn(text), quizbolt.error(text)   engine log lines
 //   quizbolt.send_event(name)                                        a global event, no payload
@@ -10,36 +11,39 @@
 //                                                                    mode "judgement" or "keypad"
 //   quizbolt.version                                                 the application's version
 //
-// print writes an info line. A run is cut off after a bound of executed instructions and
-// the environment's memory is bounded, so a faulty script cannot hang or exhaust the game.
+// print writes an info line. Each call becomes a message to the game, which applies it.
+// Nothing one script does to shared types can change what later scripts see: the string
+// metatable cannot be read or changed, string methods come from a copy of the library that
+// scripts cannot reach, and finalizers (__gc) are refused. Memory is bounded here; time is
+// bounded by the game, which stops the whole process.
 #include <cstddef>
+#include <functional>
 #include <string>
 
+#include "content/lua_wire.h"
+
 struct lua_State;
-struct lua_Debug;
 
 namespace content {
 
-class LuaEnv {
+class LuaSandbox {
 public:
-    LuaEnv();
-    ~LuaEnv();
-    LuaEnv(const LuaEnv&) = delete;
-    LuaEnv& operator=(const LuaEnv&) = delete;
+    using Send = std::function<void(const lua_wire::Message&)>;
+    explicit LuaSandbox(Send send);
+    ~LuaSandbox();
+    LuaSandbox(const LuaSandbox&) = delete;
+    LuaSandbox& operator=(const LuaSandbox&) = delete;
 
-    // Runs text as one text chunk named chunkName. A syntax or run-time error is an error
-    // line naming script; the environment stays usable. False on such an error.
-    bool DoString(const std::string& text, const std::string& chunkName, const std::string& script);
+    // Runs text as one text chunk; empty when it ran to its end, else the reason it failed.
+    std::string Run(const std::string& text, const std::string& chunkName);
 
     static constexpr std::size_t kMemoryLimit = 64u << 20;
-    static constexpr long kInstructionLimit = 100'000'000;
 
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
-    static void CountHook(lua_State* L, lua_Debug* ar);
     lua_State* L_ = nullptr;
     std::size_t used_ = 0;
-    long executed_ = 0;
+    Send send_;
 };
 
 }  // namespace content

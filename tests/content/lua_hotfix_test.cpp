@@ -4,7 +4,7 @@
 
 #include "content/hotfix_settings.h"
 #include "content/lua_hotfix_mgr.h"
-#include "content/lua_sandbox.h"
+#include "content/lua_env.h"
 #include "content_fixture.h"
 #include "engine/events.h"
 
@@ -167,6 +167,40 @@ TEST_F(LuaSandboxTest, RefusesWhatReachesOutsideTheGame) {
     EXPECT_FALSE(fs::exists(marker));
     // Text chunks may still be loaded.
     EXPECT_TRUE(env.DoString("assert(load('return 1'))()", "chunk", "text load"));
+}
+
+// Scripts that defeat an instruction budget: caught limit errors, a looping error handler or
+// finalizer, time inside C functions, and few instructions that each take long. Each is
+// stopped with an error line, and the next script runs.
+TEST_F(LuaSandboxTest, HostileScriptsAreStoppedAndTheNextOneRuns) {
+    const char* hostile[] = {
+        "while true do pcall(function() while true do end end) end",
+        "xpcall(function() error('x') end, function() while true do end end)",
+        "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        "string.rep('a', 20000):find('.-.-.-.-b')",
+        "while true do local s = string.rep('x', 2e7) end",
+        "while true do quizbolt.log(string.rep('y', 60000)) end",
+        "local t = {} for i = 1, 1e9 do t[i] = i end",
+    };
+    for (const char* code : hostile) {
+        SCOPED_TRACE(code);
+        h.log().Clear();
+        EXPECT_FALSE(env.DoString(code, "chunk", "hostile"));
+        EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script hostile failed: "));
+        EXPECT_TRUE(env.DoString("quizbolt.log('next one')", "chunk", "next"));
+        EXPECT_TRUE(h.log().Contains("next one"));
+    }
+}
+
+// One script cannot change what the shared types do in later ones.
+TEST_F(LuaSandboxTest, SharedTypesStayAsTheyWere) {
+    EXPECT_FALSE(env.DoString("getmetatable('').__index = function() return function() return 'hacked' end end",
+                              "chunk", "metatable"));
+    EXPECT_TRUE(env.DoString("string.upper = function() return 'hacked' end", "chunk", "library"));
+    EXPECT_TRUE(env.DoString("quizbolt.log(('abc'):upper() .. (getmetatable('') == false and ' sealed' or ''))",
+                             "chunk", "later"));
+    EXPECT_TRUE(h.log().Contains("ABC sealed"));
+    EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script metatable failed: "));
 }
 
 TEST_F(LuaSandboxTest, ScriptsReachTheDocumentedTable) {
