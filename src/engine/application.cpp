@@ -22,6 +22,16 @@ AppState& S() {
     return s;
 }
 
+// Folders are kept absolute: they become file URLs and outlive any change of the working folder.
+std::string Absolute(std::string path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
+    if (ec) return path;
+    if (full.filename().empty() && full.has_relative_path()) full = full.parent_path();  // no trailing '/'
+    return full.string();
+}
+
 std::string DefaultPersistent() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quizbolt";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/quizbolt";
@@ -30,19 +40,19 @@ std::string DefaultPersistent() {
 }  // namespace
 
 const std::string& Application::persistentDataPath() {
-    if (S().persistent.empty()) S().persistent = DefaultPersistent();
+    if (S().persistent.empty()) S().persistent = Absolute(DefaultPersistent());
     return S().persistent;
 }
-void Application::SetPersistentDataPath(std::string path) { S().persistent = std::move(path); }
+void Application::SetPersistentDataPath(std::string path) { S().persistent = Absolute(std::move(path)); }
 
 const std::string& Application::resourcesPath() { return S().resources; }
-void Application::SetResourcesPath(std::string path) { S().resources = std::move(path); }
+void Application::SetResourcesPath(std::string path) { S().resources = Absolute(std::move(path)); }
 
 const std::string& Application::streamingAssetsPath() {
     if (S().streaming.empty() && !S().resources.empty()) S().streaming = S().resources + "/StreamingAssets";
     return S().streaming;
 }
-void Application::SetStreamingAssetsPath(std::string path) { S().streaming = std::move(path); }
+void Application::SetStreamingAssetsPath(std::string path) { S().streaming = Absolute(std::move(path)); }
 
 RuntimePlatform Application::platform() { return S().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { S().platform = platform; }

@@ -10,6 +10,7 @@ enum class RuntimePlatform { Desktop, Android, IPhone, WindowsPlayer, WindowsEdi
 
 class Application {
 public:
+    // Folders are stored absolute (a relative one is taken from the working folder when set).
     // Where progress and downloaded content live; created on first use.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(std::string path);

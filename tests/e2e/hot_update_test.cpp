@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "e2e/game_process.h"
@@ -56,6 +57,31 @@ TEST(HotUpdate, FirstStartDownloadsTheContentAndTheNextUsesItsUiBundle) {
     EXPECT_EQ(again.LogCount("LoadUIPackageByPath Start true"), 1);
     EXPECT_EQ(again.LogCount("MainMenu Show"), 1);
     EXPECT_EQ(again.Quit(), 0);
+}
+
+// Folders given relative to the working folder hold through the hot update and the next start,
+// which reads the downloaded bundles back as files.
+TEST(HotUpdate, RelativeDataAndResourcesFoldersAreResolvedAtStart) {
+    testing_support::TempDir root;
+    fs::path served = root / "served";
+    ASSERT_NO_FATAL_FAILURE(PackShippedContent(served));
+    std::vector<std::string> args = {"--hot-update", "--remote-base", "file://" + served.string(), "--resources",
+                                     fs::relative(testing_support::SourceResources(), root.path()).string()};
+    fs::path cwd = fs::current_path();
+    fs::current_path(root.path());  // the games start in the temporary folder
+    auto start = [&] { return std::make_unique<e2e::GameProcess>("mydata", "complete", args); };
+    auto first = start();
+    auto again = std::unique_ptr<e2e::GameProcess>();
+    ASSERT_TRUE(e2e::WaitForPage(*first, "MainMenu")) << first->log();
+    EXPECT_TRUE(fs::exists(root / "mydata/AssetsResources/Win/ui/quizbolt.ab"));
+    EXPECT_EQ(first->Quit(), 0);
+    again = start();
+    fs::current_path(cwd);
+    ASSERT_TRUE(e2e::WaitForPage(*again, "MainMenu")) << again->log();
+    EXPECT_EQ(again->LogCount("LoadUIPackageByPath Start true"), 1);
+    EXPECT_EQ(again->LogCount("获取本地 versionfile 失败！"), 0);
+    EXPECT_EQ(again->log().find("cannot read"), std::string::npos) << again->log();
+    EXPECT_EQ(again->Quit(), 0);
 }
 
 // Headless frames wait on running downloads instead of spinning through them: with every answer
