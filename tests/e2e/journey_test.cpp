@@ -172,4 +172,35 @@ TEST(Journey, BothModesRevivesCoinsAndTheRankPageAreKeptAcrossARestart) {
     EXPECT_EQ(again.Quit(), 0);
 }
 
+// A revive video left on its end card for seconds costs the run nothing: the game stands still
+// behind it, takes no taps through it, and goes on once the player closes it.
+TEST(Journey, AVideoLeftOnItsEndCardHoldsTheRun) {
+    testing_support::TempDir data;
+    GameProcess g(data.str(), "interactive");
+    ASSERT_TRUE(WaitForPage(g, "MainMenu")) << g.log();
+    ASSERT_TRUE(g.Click("MainMenu.btn_start1"));
+    ASSERT_TRUE(g.Frames(2));
+    for (int i = 0; i < 3 && !g.PageOpen("Revive"); ++i) {
+        ASSERT_TRUE(Judge(g, false)) << g.lastError();
+        ASSERT_TRUE(g.Frames(kWarning));
+    }
+    ASSERT_TRUE(g.PageOpen("Revive"));
+    ASSERT_TRUE(g.Click("Revive.btn_revive"));
+    ASSERT_TRUE(g.Frames(100));  // loaded and playing
+    EXPECT_EQ(g.Do("click GamePlay.btn_skip"), "error click GamePlay.btn_skip: the game is paused");
+    ASSERT_TRUE(g.Frames(500));  // watched to the end: the reward is in, the end card stays
+    ASSERT_EQ(g.LogCount("发放奖励"), 1) << g.log();
+    ASSERT_TRUE(g.Frames(600));  // six seconds on the end card, twice the countdown
+    EXPECT_EQ(g.LogCount("PlayProgress"), 0);
+    EXPECT_FALSE(g.PageOpen("Settlement"));
+    EXPECT_EQ(g.LogCount("rewardVideoAd close"), 0);
+    ASSERT_TRUE(g.Key("Return"));  // closes the video
+    ASSERT_TRUE(g.Frames(2));
+    EXPECT_EQ(g.LogCount("rewardVideoAd close"), 1);
+    ASSERT_TRUE(Judge(g, true)) << g.lastError();
+    EXPECT_EQ(g.Text("GamePlay.score.score_num"), "1");
+    EXPECT_TRUE(g.PageOpen("GamePlay"));
+    EXPECT_EQ(g.Quit(), 0);
+}
+
 }  // namespace
