@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/scene_control.h"
 #include "content/text_lines.h"
 #include "engine/input.h"
 #include "engine/settings.h"
@@ -22,6 +23,34 @@ bool ValidKey(const std::string& k) {
     static const std::set<std::string> named = {"Backspace", "Return", "Escape", "Left", "Right", "Up", "Down", "Space"};
     if (k.size() == 1) return (k[0] >= '0' && k[0] <= '9') || (k[0] >= 'A' && k[0] <= 'Z');
     return named.count(k) > 0;
+}
+
+constexpr std::string_view kScene = "scene:";
+
+// "scene:PATH" -> PATH.
+bool ScenePath(const std::string& arg, std::string& path) {
+    if (arg.compare(0, kScene.size(), kScene) != 0) return false;
+    path = arg.substr(kScene.size());
+    return true;
+}
+
+// Typed text must be whole UTF-8 characters, none of them control characters.
+bool TypableText(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > s.size() || (length == 1 && (c < 0x20 || c == 0x7F))) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string OneLine(std::string t) {
+    for (char& c : t)
+        if (c == '\n' || c == '\r') c = ' ';
+    return t;
 }
 
 // PAGE.path -> the object, or an error text.
@@ -73,15 +102,21 @@ ControlAction ControlChannel::Execute(const std::string& raw) {
     if (cmd == "quit") return {ControlAction::Kind::Quit, 0, {}};
     if (cmd == "click") Click(arg);
     else if (cmd == "key") Key(arg);
+    else if (cmd == "type") Type(arg);
     else if (cmd == "text") Text(arg);
     else if (cmd == "tree") Tree(arg);
     else if (cmd == "settings") Settings();
-    else Reply("error unknown command \"" + cmd + "\" (commands: frames, click, key, text, tree, settings, screenshot, quit)");
+    else Reply("error unknown command \"" + cmd + "\" (commands: frames, click, key, type, text, tree, settings, screenshot, quit)");
     return {};
 }
 
 void ControlChannel::Click(const std::string& arg) {
-    std::string error;
+    std::string error, path;
+    if (ScenePath(arg, path)) {
+        engine::GameObject* o = FindSceneObject(path, error);
+        if (!o || !ClickSceneObject(*o, error)) return Reply("error click " + arg + ": " + error);
+        return Reply("ok click " + arg);
+    }
     ui::UIObject* o = Resolve(arg, error);
     if (!o) return Reply("error click " + arg + ": " + error);
     // As a player could: nothing covers the game, nothing hidden or untouchable on the way.
@@ -102,17 +137,32 @@ void ControlChannel::Key(const std::string& arg) {
     Reply("ok key " + arg);
 }
 
+void ControlChannel::Type(const std::string& arg) {
+    if (arg.empty() || !TypableText(arg)) return Reply("error type wants text in UTF-8 without control characters");
+    engine::World::Current().input().Push(engine::TextEvent{arg});
+    Reply("ok type " + arg);
+}
+
 void ControlChannel::Text(const std::string& arg) {
-    std::string error;
+    std::string error, path, t;
+    if (ScenePath(arg, path)) {
+        engine::GameObject* o = FindSceneObject(path, error);
+        if (o && !SceneObjectText(*o, t)) error = "it is not a label or an input field";
+        if (!o || !error.empty()) return Reply("error text " + arg + ": " + error);
+        return Reply("text " + OneLine(t));
+    }
     ui::UIObject* o = Resolve(arg, error);
     if (!o) return Reply("error text " + arg + ": " + error);
-    std::string t = o->text();
-    for (char& c : t)
-        if (c == '\n' || c == '\r') c = ' ';  // one line per answer
-    Reply("text " + t);
+    Reply("text " + OneLine(o->text()));  // one line per answer
 }
 
 void ControlChannel::Tree(const std::string& arg) {
+    if (std::string path; ScenePath(arg, path)) {
+        std::string error;
+        engine::GameObject* root = path.empty() ? nullptr : FindSceneObject(path, error);
+        if (!path.empty() && !root) return Reply("error tree " + arg + ": " + error);
+        return Reply("tree " + OneLine(SceneTreeText(root)));
+    }
     if (arg.empty() || arg.find('.') != std::string::npos) {
         std::string error;
         ui::UIObject* o = Resolve(arg, error);

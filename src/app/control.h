@@ -2,6 +2,7 @@
 // The control channel's commands, one per line; every answer is one line on the output:
 //   "ok <command>", "text <value>", "tree <object tree>", "settings <JSON>", "error <reason>".
 // Commands that need frames (frames, screenshot, quit) are handed back to the frame loop.
+// "scene:PATH" in click, text and tree names an engine-UI object of the loaded scenes.
 #include <ostream>
 #include <string>
 
@@ -24,6 +25,7 @@ public:
 private:
     void Click(const std::string& arg);
     void Key(const std::string& arg);
+    void Type(const std::string& arg);
     void Text(const std::string& arg);
     void Tree(const std::string& arg);
     void Settings();

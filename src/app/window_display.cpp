@@ -8,6 +8,7 @@
 #include "app/png.h"
 #include "app/sdl_canvas.h"
 #include "engine/application.h"
+#include "engine/engine_ui.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/world.h"
@@ -87,10 +88,15 @@ public:
                     break;
                 }
                 case SDL_KEYDOWN:
-                case SDL_KEYUP:
+                case SDL_KEYUP: {
                     if (e.key.repeat) break;
-                    input.Push(engine::KeyEvent{KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN});
+                    std::string key = KeyName(e.key.keysym.sym);
+                    bool typesText = SDL_IsTextInputActive() && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) &&
+                                     engine::InputField::TypesCharacter(key);
+                    input.Push(engine::KeyEvent{key, e.type == SDL_KEYDOWN, typesText});
                     break;
+                }
+                case SDL_TEXTINPUT: input.Push(engine::TextEvent{e.text.text}); break;
                 default: break;
             }
         }

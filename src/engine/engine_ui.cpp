@@ -363,16 +363,16 @@ bool InputField::HandleKey(const std::string& key) {
         SetText(v);
         return true;
     }
-    if (key == "Space") {
-        SetText(text + " ");
-        return true;
-    }
-    if (key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7F) {
-        SetText(text + key);
-        return true;
-    }
-    return false;
+    if (!TypesCharacter(key)) return false;
+    InsertText(key == "Space" ? " " : key);
+    return true;
 }
+
+bool InputField::TypesCharacter(const std::string& key) {
+    return key == "Space" || (key.size() == 1 && key[0] >= 0x20 && key[0] < 0x7F);
+}
+
+void InputField::InsertText(const std::string& typed) { SetText(text + typed); }
 
 void InputField::OnPointerClick(PointerEventData&) { ActivateInputField(); }
 
@@ -413,7 +413,17 @@ void EventSystem::Awake() {
     keyHandler_ = w.input().AddKeyHandler(
         [this](const KeyEvent& k) {
             InputField* f = focused_.get();
-            return k.down && f && f->HandleKey(k.key);
+            if (!k.down || !f) return false;
+            if (k.typesText && InputField::TypesCharacter(k.key)) return true;  // its character comes as text
+            return f->HandleKey(k.key);
+        },
+        kInputOrder);
+    textHandler_ = w.input().AddTextHandler(
+        [this](const TextEvent& t) {
+            InputField* f = focused_.get();
+            if (!f) return false;
+            f->InsertText(t.text);
+            return true;
         },
         kInputOrder);
     drawHook_ = w.AddFrameHook(FramePhase::Draw, [this] { Draw(); }, kDrawOrder);
@@ -423,6 +433,7 @@ void EventSystem::OnDestroy() {
     World& w = World::Current();
     w.input().RemoveHandler(pointerHandler_);
     w.input().RemoveHandler(keyHandler_);
+    w.input().RemoveHandler(textHandler_);
     w.RemoveFrameHook(drawHook_);
 }
 

@@ -197,6 +197,10 @@ public:
     void DeactivateInputField();
     // A key while focused; true when it was used.
     bool HandleKey(const std::string& key);
+    // Typed text while focused: appended up to the limit.
+    void InsertText(const std::string& typed);
+    // The key names that type one character ("A", "7", "Space").
+    static bool TypesCharacter(const std::string& key);
 
     void SetText(const std::string& value);
     void OnPointerClick(PointerEventData& e) override;
@@ -233,6 +237,7 @@ private:
     Ref<InputField> focused_;
     int pointerHandler_ = 0;
     int keyHandler_ = 0;
+    int textHandler_ = 0;
     int drawHook_ = 0;
 };
 

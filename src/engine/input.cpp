@@ -19,9 +19,22 @@ int Input::AddKeyHandler(KeyHandler handler, int order) {
     return Insert(keyHandlers_, std::move(handler), order, nextId_++);
 }
 
+int Input::AddTextHandler(TextHandler handler, int order) {
+    return Insert(textHandlers_, std::move(handler), order, nextId_++);
+}
+
 void Input::RemoveHandler(int id) {
     std::erase_if(pointerHandlers_, [id](const auto& e) { return e.id == id; });
     std::erase_if(keyHandlers_, [id](const auto& e) { return e.id == id; });
+    std::erase_if(textHandlers_, [id](const auto& e) { return e.id == id; });
+}
+
+// Hands an event to the handlers in order until one takes it; a handler may add or remove handlers.
+template <class H, class E>
+static void Offer(const std::vector<H>& list, const E& event, bool onTopOnly) {
+    auto handlers = list;
+    for (auto& h : handlers)
+        if ((onTopOnly && h.order > Input::kOnTop) || h.fn(event)) break;
 }
 
 void Input::Dispatch(bool onTopOnly) {
@@ -46,16 +59,19 @@ void Input::Dispatch(bool onTopOnly) {
     }
     auto keys = std::move(keyQueue_);
     keyQueue_.clear();
-    for (auto& k : keys) {
+    for (auto& event : keys) {
+        if (auto* text = std::get_if<TextEvent>(&event)) {
+            Offer(textHandlers_, *text, onTopOnly);
+            continue;
+        }
+        const KeyEvent& k = std::get<KeyEvent>(event);
         if (k.down) {
             keysHeld_.insert(k.key);
             keysDown_.insert(k.key);
         } else {
             keysHeld_.erase(k.key);
         }
-        auto handlers = keyHandlers_;
-        for (auto& h : handlers)
-            if ((onTopOnly && h.order > kOnTop) || h.fn(k)) break;
+        Offer(keyHandlers_, k, onTopOnly);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -20,21 +21,33 @@ struct PointerEvent {
 struct KeyEvent {
     std::string key;  // "0".."9", "Backspace", "Return", "Escape", "Left", "A".. "Z", "Space"
     bool down = true;
+    // The front end also sends the character this press types, as a TextEvent (a keyboard in
+    // a window does; the control channel's keys do not).
+    bool typesText = false;
+};
+
+// Text typed (UTF-8): a keyboard's characters in their case, or a script's words.
+struct TextEvent {
+    std::string text;
 };
 
 class Input {
 public:
     using PointerHandler = std::function<bool(const PointerEvent&)>;  // true: taken
     using KeyHandler = std::function<bool(const KeyEvent&)>;
+    using TextHandler = std::function<bool(const TextEvent&)>;
 
     void Push(const PointerEvent& event) { pointerQueue_.push_back(event); }
-    void Push(const KeyEvent& event) { keyQueue_.push_back(event); }
+    // Keys and text are handed out in the order they came.
+    void Push(const KeyEvent& event) { keyQueue_.emplace_back(event); }
+    void Push(const TextEvent& event) { keyQueue_.emplace_back(event); }
 
     // Lower order runs first. Handlers at kOnTop or lower sit above the game (a video overlay,
     // the veil of a paused window): only they are served while the world is paused.
     static constexpr int kOnTop = -100;
     int AddPointerHandler(PointerHandler handler, int order);
     int AddKeyHandler(KeyHandler handler, int order);
+    int AddTextHandler(TextHandler handler, int order);
     void RemoveHandler(int id);
 
     // State of this frame.
@@ -58,9 +71,10 @@ private:
         H fn;
     };
     std::vector<PointerEvent> pointerQueue_;
-    std::vector<KeyEvent> keyQueue_;
+    std::vector<std::variant<KeyEvent, TextEvent>> keyQueue_;
     std::vector<Entry<PointerHandler>> pointerHandlers_;
     std::vector<Entry<KeyHandler>> keyHandlers_;
+    std::vector<Entry<TextHandler>> textHandlers_;
     int nextId_ = 1;
     glm::vec2 mouse_{0.0f};
     bool pressed_ = false;

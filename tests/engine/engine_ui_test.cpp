@@ -307,6 +307,30 @@ TEST_F(EngineUI, InputFieldsEditWithKeysAndReportTheEndOfAnEdit) {
     EXPECT_EQ(ended.back(), "47 ");  // the limit held
 }
 
+TEST_F(EngineUI, AKeyboardTypesTextInItsCaseInTheOrderOfThePresses) {
+    auto* rt = Rect("field", {400, 80});
+    auto* field = rt->gameObject()->AddComponent<InputField>();
+    Tap(540, 960);
+    ASSERT_TRUE(field->isFocused());
+    Input& in = h_.world().input();
+    // A window's keyboard: each press, then the character it typed.
+    for (const char* c : {"h", "i"}) {
+        in.Push(KeyEvent{std::string(1, static_cast<char>(std::toupper(*c))), true, true});
+        in.Push(TextEvent{c});
+    }
+    in.Push(KeyEvent{"Backspace", true, false});
+    in.Push(TextEvent{"ï!"});
+    bool gameSawKey = false;
+    in.AddKeyHandler([&](const KeyEvent&) { return gameSawKey = true; }, EventSystem::kInputOrder + 1);
+    h_.Step();
+    EXPECT_EQ(field->text, "hï!");
+    EXPECT_FALSE(gameSawKey);  // the field kept the keys it typed with
+    field->DeactivateInputField();
+    in.Push(TextEvent{"lost"});
+    h_.Step();
+    EXPECT_EQ(field->text, "hï!");
+}
+
 TEST(EngineUIFiles, ComponentsAreBuiltFromFilesWithTheirFields) {
     Harness h;
     h.world().SetScreenSize(1080, 1920);
