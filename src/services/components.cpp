@@ -1,7 +1,15 @@
 #include "services/components.h"
 
 #include "engine/template.h"
+#include "services/bag_main.h"
+#include "services/dev_tools_panel.h"
+#include "services/game_debug.h"
+#include "services/game_menu.h"
 #include "services/net_mgr.h"
+#include "services/persist.h"
+#include "services/screen_factor.h"
+#include "services/show_fps.h"
+#include "services/sort_layer.h"
 #include "services/ws_mgr.h"
 
 namespace services {
@@ -9,6 +17,14 @@ namespace services {
 void RegisterComponents() {
     engine::ComponentRegistry::Register<NetMgr>("NetMgr");
     engine::ComponentRegistry::Register<WSMgr>("WSMgr");
+    engine::ComponentRegistry::Register<ShowFPS>("ShowFPS");
+    engine::ComponentRegistry::Register<GameDebug>("GameDebug");
+    engine::ComponentRegistry::Register<GameMenu>("GameMenu");
+    engine::ComponentRegistry::Register<BagMain>("BagMain");
+    engine::ComponentRegistry::Register<ScreenFactor>("ScreenFactor");
+    engine::ComponentRegistry::Register<Persist>("Persist");
+    engine::ComponentRegistry::Register<RendererSortingLayer>("RendererSortingLayer");
+    engine::ComponentRegistry::Register<DevToolsPanel>("DevToolsPanel");
 }
 
 }  // namespace services

@@ -1,0 +1,7 @@
+#include "services/persist.h"
+
+namespace services {
+
+void Persist::Start() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
+
+}  // namespace services

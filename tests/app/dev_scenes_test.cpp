@@ -1,0 +1,126 @@
+// The development scenes opened by the real executable, looked at through their screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/harness.h"
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::TempDir;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A decoded screenshot; coordinates in the 1080 x 1920 design, which the 540 x 960 shot halves.
+class Shot {
+public:
+    explicit Shot(const std::string& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            surface_.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
+            SDL_FreeSurface(loaded);
+        }
+    }
+    bool ok() const { return surface_ != nullptr; }
+    Rgb At(int designX, int designY) const {
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + (designY / 2) * surface_->pitch + (designX / 2) * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels of the design rectangle that pass the test, and the mean x of those.
+    std::pair<int, double> Count(int x, int y, int w, int h, const std::function<bool(Rgb)>& test) const {
+        int n = 0;
+        double sumX = 0;
+        for (int py = y; py < y + h; py += 2)
+            for (int px = x; px < x + w; px += 2)
+                if (test(At(px, py))) {
+                    ++n;
+                    sumX += px;
+                }
+        return {n, n ? sumX / n : 0.0};
+    }
+
+private:
+    struct Free {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    };
+    std::unique_ptr<SDL_Surface, Free> surface_;
+};
+
+bool Light(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool Warm(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; }  // the palette's golds
+
+// Runs `quizbolt --scene NAME` headless and plays the commands; screenshots land in the folder.
+class DevScene {
+public:
+    DevScene(const std::string& scene, const std::vector<std::string>& commands) {
+        ChildProcess p(testing_support::BuildDir() + "/src/app/quizbolt",
+                       {"--headless", "--data-dir", (dir / "data").string(), "--resources",
+                        testing_support::SourceResources(), "--size", "540x960", "--scene", scene, "--control", "-"});
+        for (const std::string& c : commands) {
+            std::string command = c.rfind("screenshot ", 0) == 0 ? "screenshot " + File(c.substr(11)) : c;
+            p.Write(command + "\n");
+            answers.push_back(p.ReadLine().value_or(""));
+        }
+        p.Write("quit\n");
+        status = p.Wait();
+        log = p.errorText();
+    }
+    std::string File(const std::string& name) const { return (dir / name).string(); }
+    TempDir dir;
+    std::vector<std::string> answers;
+    int status = -1;
+    std::string log;
+};
+
+TEST(DevScenes, DevToolsShowsTheRateAndTheTouchLineAndTheKeysChangeTheTimeScale) {
+    DevScene s("DevTools", {"frames 40", "screenshot a.png", "key P", "frames 2", "screenshot b.png"});
+    ASSERT_EQ(s.status, 0) << s.log;
+    Shot a(s.File("a.png")), b(s.File("b.png"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_GT(a.Count(0, 360, 400, 80, Light).first, 30) << "the FPS label";
+    EXPECT_GT(a.Count(0, 100, 400, 48, Light).first, 30) << "the touch-count field";
+    auto scale = [](const Shot& shot) { return shot.Count(200, 860, 700, 110, Warm); };
+    EXPECT_GT(scale(a).first, 50);
+    EXPECT_NE(scale(a), scale(b)) << "Time.timeScale = 1 became = 0";
+}
+
+TEST(DevScenes, BagFillsItsGridWithTwentyOneItems) {
+    DevScene s("Bag", {"frames 10", "screenshot bag.png", "text BagWin.n13"});
+    ASSERT_EQ(s.status, 0) << s.log;
+    Shot shot(s.File("bag.png"));
+    ASSERT_TRUE(shot.ok());
+    int filled = 0;
+    for (int cell = 0; cell < 25; ++cell) {
+        int x = 60 + (cell % 5) * 196 + 88, y = 300 + (cell / 5) * 196 + 78;
+        bool warm = Warm(shot.At(x, y));
+        filled += warm;
+        if (cell >= 21) {
+            EXPECT_FALSE(warm) << "cell " << cell << " should be empty";
+        }
+    }
+    EXPECT_EQ(filled, 21);
+    EXPECT_EQ(s.answers.back(), "text ");  // nothing picked yet
+}
+
+TEST(DevScenes, MotionMovesItsObjectsAndShowsTheEffect) {
+    DevScene s("Motion", {"frames 20", "screenshot a.png", "frames 30", "screenshot b.png"});
+    ASSERT_EQ(s.status, 0) << s.log;
+    Shot a(s.File("a.png")), b(s.File("b.png"));
+    ASSERT_TRUE(a.ok() && b.ok());
+    auto coin = [](const Shot& shot) { return shot.Count(0, 340, 1080, 120, Warm); };  // the two-point row
+    ASSERT_GT(coin(a).first, 20);
+    ASSERT_GT(coin(b).first, 20);
+    EXPECT_GT(coin(b).second - coin(a).second, 100) << "the coin moves right along its line";
+    EXPECT_GT(b.Count(720, 1450, 300, 300, Warm).first, 10) << "the sparkle's particles";
+}
+
+}  // namespace
