@@ -25,7 +25,7 @@ struct Rgb {
 class Shot {
 public:
     explicit Shot(const std::string& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        if (SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromFile(file.c_str(), "rb"), 1)) {
             surface_.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
             SDL_FreeSurface(loaded);
         }
