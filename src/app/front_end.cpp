@@ -27,6 +27,7 @@
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "engine/world.h"
+#include "services/log_util.h"
 
 namespace app {
 namespace {
@@ -157,6 +158,26 @@ private:
     bool drewLast_ = false;
 };
 
+// --file-log: the file logger runs from the boot to the end of the world, and writes what is
+// still queued before it stops.
+class FileLogRun {
+public:
+    explicit FileLogRun(const std::string& type) : on_(!type.empty()) {
+        services::LogMessageType threshold;
+        if (on_ && services::ParseLogMessageType(type, threshold)) services::LogUtil::Start(threshold);
+    }
+    ~FileLogRun() {
+        if (!on_) return;
+        services::LogUtil::Drain(std::chrono::seconds(2));
+        services::LogUtil::Stop();
+    }
+    FileLogRun(const FileLogRun&) = delete;
+    FileLogRun& operator=(const FileLogRun&) = delete;
+
+private:
+    bool on_;
+};
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -199,6 +220,7 @@ int Main(int argc, char** argv) {
     {
         engine::World world;
         world.SetScreenSize(o.width, o.height);
+        FileLogRun fileLog(o.fileLog);
         if (!o.preview.empty()) {
             if (!StartPreview(o.preview)) code = 1;
         } else if (!o.scene.empty()) {

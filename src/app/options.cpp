@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "services/log_util.h"
+
 namespace app {
 namespace {
 
@@ -23,6 +25,7 @@ const char* Usage() {
     return "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
            "                [--hot-update] [--remote-base URL] [--ads interactive|complete|skip|fail]\n"
            "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
+           "                [--file-log Error|Assert|Warning|Log|Exception]\n"
            "                [--preview Package/Component] [--scene NAME] [--version] [--help]\n"
            "\n"
            "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
@@ -38,6 +41,8 @@ const char* Usage() {
            "  --screenshot FILE write a PNG after the last frame (with --frames) or at quit\n"
            "  --frames N        run N frames, then quit\n"
            "  --log-file FILE   also write the log to FILE\n"
+           "  --file-log TYPE   start the file logger (the log in DATA-DIR/yyyy-MM-dd-hh-mm.log,\n"
+           "                    with stack traces); TYPE is the threshold kept while it is stopped\n"
            "  --preview P/C     show the UI package component C of package P alone\n"
            "  --scene NAME      load the scene NAME at start instead of the game\n"
            "  --version         print the version and exit\n"
@@ -75,7 +80,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--control") value(o.control);
         else if (a == "--screenshot") value(o.screenshot);
         else if (a == "--log-file") value(o.logFile);
-        else if (a == "--preview") {
+        else if (a == "--file-log") {
+            services::LogMessageType type;
+            if (value(o.fileLog) && !services::ParseLogMessageType(o.fileLog, type))
+                r.error = "--file-log wants Error, Assert, Warning, Log or Exception, not " + o.fileLog;
+        } else if (a == "--preview") {
             if (value(o.preview) && o.preview.find('/') == std::string::npos)
                 r.error = "--preview wants Package/Component, not " + o.preview;
         } else if (a == "--scene") value(o.scene);

@@ -28,6 +28,7 @@ struct LaunchOptions {
     std::string screenshot;   // written after the last frame of --frames (or at quit)
     int frames = -1;          // < 0: until quit
     std::string logFile;
+    std::string fileLog;      // the file logger's type threshold by name; empty: not started
     std::string preview;      // "Package/Component"
     std::string scene;        // a registered scene to load instead of the game's start
 

@@ -22,19 +22,6 @@ LogState& State() {
     return state;
 }
 
-std::string StackText() {
-    void* frames[32];
-    int n = backtrace(frames, 32);
-    char** symbols = backtrace_symbols(frames, n);
-    std::string text;
-    for (int i = 2; symbols && i < n; ++i) {
-        text += symbols[i];
-        text += '\n';
-    }
-    free(symbols);
-    return text;
-}
-
 }  // namespace
 
 const char* LogTypeName(LogType type) {
@@ -44,6 +31,20 @@ const char* LogTypeName(LogType type) {
         case LogType::Error: return "error";
     }
     return "info";
+}
+
+std::string Log::StackTrace(int skipFrames) {
+    constexpr int kMaxFrames = 32;
+    void* frames[kMaxFrames];
+    int n = backtrace(frames, kMaxFrames);
+    char** symbols = backtrace_symbols(frames, n);
+    std::string text;
+    for (int i = 1 + std::max(skipFrames, 0); symbols && i < n; ++i) {
+        text += symbols[i];
+        text += '\n';
+    }
+    free(symbols);
+    return text;
 }
 
 void Log::Info(std::string_view text) { Write(LogType::Info, text); }
@@ -60,7 +61,7 @@ void Log::Write(LogType type, std::string_view text) {
         std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), line.c_str());
     }
     if (s.hooks.empty() || inHook) return;
-    std::string stack = type == LogType::Info ? std::string() : StackText();
+    std::string stack = type == LogType::Info ? std::string() : StackTrace(1);
     std::vector<int> ids;
     for (auto& [id, hook] : s.hooks) ids.push_back(id);
     inHook = true;

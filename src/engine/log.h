@@ -26,6 +26,10 @@ public:
     static int AddHook(Hook hook);
     static void RemoveHook(int id);
 
+    // The caller's call stack, one frame a line, innermost first; skipFrames leaves out that
+    // many frames below the caller.
+    static std::string StackTrace(int skipFrames = 0);
+
     // Standard error output can be silenced (tests keep their output readable).
     static void SetEcho(bool echo);
 };

@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--resources", "/r", "--size", "720x1280", "--fps",
                                "30", "--dt", "0.01", "--hot-update", "--remote-base", "http://127.0.0.1:8000/",
                                "--ads", "skip", "--control", "-", "--screenshot", "s.png", "--frames", "12",
-                               "--log-file", "l.txt", "--preview", "Quizbolt/Rank", "--scene", "GameScene"});
+                               "--log-file", "l.txt", "--file-log", "Warning", "--preview", "Quizbolt/Rank", "--scene", "GameScene"});
     ASSERT_EQ(r.error, "");
     const engine::LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -28,6 +28,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.frames, 12);
     EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.fileLog, "Warning");
     EXPECT_EQ(o.preview, "Quizbolt/Rank");
     EXPECT_EQ(o.scene, "GameScene");
 }
@@ -61,6 +62,7 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {{"--frames", "-3"}, "--frames wants a count, not -3"},
         {{"--ads", "maybe"}, "--ads wants interactive, complete, skip or fail, not maybe"},
         {{"--preview", "MainMenu"}, "--preview wants Package/Component, not MainMenu"},
+        {{"--file-log", "Info"}, "--file-log wants Error, Assert, Warning, Log or Exception, not Info"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--colour"}, "unknown option --colour"},
     };
