@@ -1,7 +1,9 @@
 #pragma once
 // Where frames are drawn: the SDL window, or an off-screen surface (headless screenshots).
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/canvas.h"
 
@@ -27,9 +29,23 @@ public:
     virtual double WaitForNextFrame(int targetFps) = 0;
 };
 
-// Null (and an error line) when SDL cannot open a window.
+// Each back end's file defines its opener; null (and an error line) when it cannot open.
+using DisplayOpener = std::unique_ptr<Display> (*)(int width, int height, Fonts& fonts);
+
+struct DisplayBackEnd {
+    const char* name;
+    DisplayOpener open;
+};
+
+// "window": an SDL window with sound, pointer and keys (window_display.cpp).
+// "offscreen": draws only when asked to; works without a display (offscreen_display.cpp).
+// A new back end implements Display in its own file and adds its row to this table.
+std::span<const DisplayBackEnd> DisplayBackEnds();
+
+// The named back end opened; null and an error line naming the known ones for another name.
+std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int height, Fonts& fonts);
+
 std::unique_ptr<Display> OpenWindow(int width, int height, Fonts& fonts);
-// Draws only when asked to; works without a display.
 std::unique_ptr<Display> OpenOffscreen(int width, int height, Fonts& fonts);
 
 }  // namespace app

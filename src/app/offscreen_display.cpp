@@ -1,3 +1,5 @@
+// The "offscreen" display back end: no window and no events; a software surface is made on
+// the first frame asked to be drawn (screenshots), so it runs without a display.
 #include <SDL2/SDL.h>
 
 #include "app/display.h"

@@ -1,3 +1,5 @@
+// The "window" display back end: an SDL window drawn through SdlCanvas, its platform events
+// (pointer, keys, resizing, close) turned into the world's input, and the measured frame time.
 #include <SDL2/SDL.h>
 
 #include <algorithm>

@@ -1,0 +1,25 @@
+#include "app/display.h"
+
+#include "engine/log.h"
+
+namespace app {
+
+std::span<const DisplayBackEnd> DisplayBackEnds() {
+    static constexpr DisplayBackEnd kBackEnds[] = {
+        {"window", &OpenWindow},
+        {"offscreen", &OpenOffscreen},
+    };
+    return kBackEnds;
+}
+
+std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int height, Fonts& fonts) {
+    std::string known;
+    for (const DisplayBackEnd& backEnd : DisplayBackEnds()) {
+        if (name == backEnd.name) return backEnd.open(width, height, fonts);
+        known += known.empty() ? backEnd.name : std::string(", ") + backEnd.name;
+    }
+    engine::Log::Error("no display back end \"" + std::string(name) + "\" (known: " + known + ")");
+    return nullptr;
+}
+
+}  // namespace app
