@@ -2,7 +2,7 @@
 
 #include "content/json_tool.h"
 
-namespace game::GameDefine {
+namespace content::GameDefine {
 
 std::optional<GameResItem> GameResItem::FromJson(const nlohmann::json& j, std::string& why) {
     GameResItem item;
@@ -23,4 +23,4 @@ const std::map<EventID, std::string> m_EventDictionary = {
     {EventID::AddExpShow, "AddExpShow"},
 };
 
-}  // namespace game::GameDefine
+}  // namespace content::GameDefine

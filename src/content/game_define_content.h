@@ -1,12 +1,13 @@
 #pragma once
-// The content records and the effect-event table of the game's constants.
+// The content records and the effect-event table of the game's constants; game/game_define.h
+// gathers them with the rest of GameDefine.
 #include <nlohmann/json.hpp>
 
 #include <map>
 #include <optional>
 #include <string>
 
-namespace game::GameDefine {
+namespace content::GameDefine {
 
 // A resource read from a JSON table: its bundle name relative to the resource folder.
 struct BaseRes {
@@ -28,4 +29,4 @@ enum class EventID { None, Clear, AddBloodShow, AddBloodRecovery, AddGoldInScene
 // Names of the events that show pooled effects; None and Clear have none.
 extern const std::map<EventID, std::string> m_EventDictionary;
 
-}  // namespace game::GameDefine
+}  // namespace content::GameDefine

@@ -62,7 +62,7 @@ void LocalAssetBundle::LoadLocalAssetBundle(const std::string& _name, BundleCall
     }));
 }
 
-void LocalAssetBundle::LoadLocalAssetBundleList(std::vector<game::GameDefine::BaseRes> _gameResList,
+void LocalAssetBundle::LoadLocalAssetBundleList(std::vector<GameDefine::BaseRes> _gameResList,
                                                 ListCallback finish) {
     m_gameResList = std::move(_gameResList);
     LoadListRecursion(0, std::move(finish));

@@ -38,7 +38,7 @@ public:
 
     // finish is called once: at once when the short name is cached, else when loaded.
     void LoadLocalAssetBundle(const std::string& _name, BundleCallback finish, bool _catch);
-    void LoadLocalAssetBundleList(std::vector<game::GameDefine::BaseRes> _gameResList, ListCallback finish);
+    void LoadLocalAssetBundleList(std::vector<GameDefine::BaseRes> _gameResList, ListCallback finish);
     // True when the list is exhausted (finish then gets the end signal: empty, the list's size).
     bool LoadListRecursion(int _index, ListCallback finish);
 
@@ -63,7 +63,7 @@ public:
 
     std::string m_assetPath;
     ManifestPtr m_AllManifest;
-    std::vector<game::GameDefine::BaseRes> m_gameResList;
+    std::vector<GameDefine::BaseRes> m_gameResList;
     std::string fileName;
     int version = 0;
     float time = 0.0f;

@@ -14,7 +14,7 @@
 namespace content {
 
 // A configured script: the name of its text asset in "luabundle.ab" and under "Lua/".
-struct LuaHotFixConfig : game::GameDefine::BaseRes {
+struct LuaHotFixConfig : GameDefine::BaseRes {
     std::string LuaFileName;
 
     static std::optional<LuaHotFixConfig> FromJson(const nlohmann::json& j, std::string& why);

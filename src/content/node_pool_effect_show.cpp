@@ -12,17 +12,17 @@ void NodePoolEffectShow::ReadFields(const engine::Fields& fields) {
     fields.Get("m_EventID", id);
     std::string name;
     fields.Get("m_EventID", name);
-    for (const auto& [event, eventName] : game::GameDefine::m_EventDictionary)
+    for (const auto& [event, eventName] : GameDefine::m_EventDictionary)
         if (eventName == name) id = static_cast<int>(event);
-    if (id >= 0 && id <= static_cast<int>(game::GameDefine::EventID::AddExpShow))
-        m_EventID = static_cast<game::GameDefine::EventID>(id);
+    if (id >= 0 && id <= static_cast<int>(GameDefine::EventID::AddExpShow))
+        m_EventID = static_cast<GameDefine::EventID>(id);
     fields.Get("m_NodeName", m_NodeName);
     fields.Get("m_RecoveryTime", m_RecoveryTime);
 }
 
 void NodePoolEffectShow::Start() {
-    auto it = game::GameDefine::m_EventDictionary.find(m_EventID);
-    m_EventName = it == game::GameDefine::m_EventDictionary.end() ? "" : it->second;
+    auto it = GameDefine::m_EventDictionary.find(m_EventID);
+    m_EventName = it == GameDefine::m_EventDictionary.end() ? "" : it->second;
     if (m_EventName.empty()) return;
     listener_ = engine::EventDispatcher::AddTargetListener<>(gameObject(), m_EventName, this,
                                                              std::function<void()>([this] { OnMessageHandle(); }));

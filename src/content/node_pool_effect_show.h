@@ -20,7 +20,7 @@ public:
 
     engine::Ref<engine::GameObject> m_effectNode;
     engine::Ref<engine::ParticleSystem> m_effectParticle;
-    game::GameDefine::EventID m_EventID = game::GameDefine::EventID::None;
+    GameDefine::EventID m_EventID = GameDefine::EventID::None;
     std::string m_EventName;
     std::string m_NodeName;
     float m_RecoveryTime = 1.0f;

@@ -14,7 +14,7 @@
 namespace content {
 namespace {
 
-using game::GameDefine::GameResItem;
+using GameDefine::GameResItem;
 
 constexpr const char* kRootName = "NodePoolRoot";
 
@@ -74,7 +74,7 @@ void NodePoolMgr::LoadAllByNetCongig(LoadCallback _finish) {
                 table = JSONTool::ParseRecords<GameResItem>(*text, "JSON/GameResources");
             }
             m_GameResList = table.value_or(std::vector<GameResItem>{});
-            std::vector<game::GameDefine::BaseRes> records(m_GameResList.begin(), m_GameResList.end());
+            std::vector<GameDefine::BaseRes> records(m_GameResList.begin(), m_GameResList.end());
             LocalAssetBundle::Instance()->LoadLocalAssetBundleList(
                 std::move(records), [this, started, _finish](BundlePtr b, int index) {
                     OnNetRecord(b, index, started, _finish);

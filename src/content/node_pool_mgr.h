@@ -46,11 +46,11 @@ public:
 
     static inline std::map<std::string, TemplatePtr> m_PrefabList;
     static inline std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> m_GameObjectList;
-    std::vector<game::GameDefine::GameResItem> m_GameResList;
+    std::vector<GameDefine::GameResItem> m_GameResList;
 
 private:
     // Adds the record's template and its copies, or logs the missing path.
-    void AddRecord(const game::GameDefine::GameResItem& item, const TemplatePtr& prefab, bool found);
+    void AddRecord(const GameDefine::GameResItem& item, const TemplatePtr& prefab, bool found);
     void OnNetRecord(const BundlePtr& bundle, int index, double started, const LoadCallback& finish);
     engine::Ref<engine::GameObject> m_NodePoolRoot;
 };

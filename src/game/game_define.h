@@ -1,7 +1,14 @@
 #pragma once
-// Shared constants of the game: state codes and global event names. Other headers add their
-// own tables to the same namespace.
+// Shared constants of the game: state codes, global event names, and the content records and
+// effect events that the content module defines below the game.
+#include "content/game_define_content.h"
+
 namespace game::GameDefine {
+
+using content::GameDefine::BaseRes;
+using content::GameDefine::EventID;
+using content::GameDefine::GameResItem;
+using content::GameDefine::m_EventDictionary;
 
 struct GameState {
     static constexpr int None = 0;

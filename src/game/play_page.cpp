@@ -26,7 +26,7 @@ constexpr int kKeyOrder = 10;
 
 PlayPage::~PlayPage() {
     StopInput();
-    if (timer_ && engine::World::Exists()) ui::Timers::inst().Remove(timer_);
+    if (m_Timer && engine::World::Exists()) ui::Timers::inst().Remove(m_Timer);
 }
 
 const char* PlayPage::SymbolText(int type) {
@@ -40,10 +40,10 @@ const char* PlayPage::SymbolText(int type) {
 
 void PlayPage::Init() {
     auto& data = GameData::Instance();
-    CreateView(variant_.page, "GamePlay Init");
+    CreateView(m_Variant.page, "GamePlay Init");
     m_questionData = QuestionData{};
     m_questionData.done = true;  // nothing to judge until a question is on screen
-    waitingForManager_ = false;
+    m_WaitingForManager = false;
 
     m_GoldText = TextAt("coin_num.title");
     UpdateGoldText();
@@ -80,21 +80,21 @@ void PlayPage::Init() {
     AttachAnswerControls();
 
     // A page opened again without reaching its settlement keeps one countdown.
-    if (timer_) ui::Timers::inst().Remove(timer_);
-    timer_ = ui::Timers::inst().Add(0.01f, 0, [this](std::any param) { PlayProgress(std::move(param)); });
+    if (m_Timer) ui::Timers::inst().Remove(m_Timer);
+    m_Timer = ui::Timers::inst().Add(0.01f, 0, [this](std::any param) { PlayProgress(std::move(param)); });
 
     engine::EventDispatcher::AddListener<bool>(GameDefine::GAME_MSG_REVIVE, this,
                                                [this](bool revived) { OnReviveClick(revived); });
     engine::EventDispatcher::AddListener<>(GameDefine::GAME_MSG_GETCOIN, this, [this] { OnGetCoinClick(); });
 
     StopInput();
-    keyHandler_ = engine::World::Current().input().AddKeyHandler(
+    m_KeyHandler = engine::World::Current().input().AddKeyHandler(
         [this](const engine::KeyEvent& e) { return e.down && OnKey(e.key); }, kKeyOrder);
 }
 
 void PlayPage::Show(bool isshow) {
     m_IsShow = isshow;
-    engine::Log::Info(variant_.showLine);
+    engine::Log::Info(m_Variant.showLine);
     m_IsWaitRevive = false;
     m_Pause = false;
     ShowTips(true);
@@ -105,25 +105,25 @@ void PlayPage::Close() {
         engine::EventDispatcher::RemoveListener(GameDefine::GAME_MSG_REVIVE, this);
         engine::EventDispatcher::RemoveListener(GameDefine::GAME_MSG_GETCOIN, this);
     };
-    if (variant_.unregisterFirst) unregister();
+    if (m_Variant.unregisterFirst) unregister();
     UIPageBase::Close();
-    if (!variant_.unregisterFirst) unregister();
+    if (!m_Variant.unregisterFirst) unregister();
     StopInput();
 }
 
 void PlayPage::ShowQuestion() {
     if (!m_QuestionText1 || !m_QuestionText2 || !m_QuestionText3) {
-        if (variant_.logMissingTexts) engine::Log::Error("m_QuestionText1 is null");
+        if (m_Variant.logMissingTexts) engine::Log::Error("m_QuestionText1 is null");
         return;
     }
     GameMgr* mgr = GameMgr::Instance();
     if (!mgr) {
-        if (!waitingForManager_)
-            engine::Log::Warning(std::string(variant_.page) + ": the game scene is not ready; the question waits for it");
-        waitingForManager_ = true;
+        if (!m_WaitingForManager)
+            engine::Log::Warning(std::string(m_Variant.page) + ": the game scene is not ready; the question waits for it");
+        m_WaitingForManager = true;
         return;
     }
-    waitingForManager_ = false;
+    m_WaitingForManager = false;
 
     auto& data = GameData::Instance();
     data.SetMaxQuestionNum(data.MaxQuestionNum() + 1);
@@ -131,9 +131,9 @@ void PlayPage::ShowQuestion() {
         data.m_QuestionCount += 1;
         engine::Log::Info("m_QuestionCount:" + std::to_string(data.m_QuestionCount));
     };
-    if (variant_.countBeforeAsking) count();
-    m_questionData = mgr->CreateQuestion(variant_.gameType);
-    if (!variant_.countBeforeAsking) count();
+    if (m_Variant.countBeforeAsking) count();
+    m_questionData = mgr->CreateQuestion(m_Variant.gameType);
+    if (!m_Variant.countBeforeAsking) count();
 
     if (m_SymbolController) m_SymbolController->SetSelectedIndex(m_questionData.type - 1);
     m_QuestionText1->SetText(std::to_string(m_questionData.num1));
@@ -144,7 +144,7 @@ void PlayPage::ShowQuestion() {
 
 void PlayPage::PlayProgress(std::any) {
     if (m_IsWaitRevive || m_Pause) return;
-    if (waitingForManager_) {
+    if (m_WaitingForManager) {
         if (GameMgr::Instance()) ShowQuestion();
         return;
     }
@@ -274,12 +274,12 @@ void PlayPage::UpdateGoldText() {
 
 void PlayPage::ShowSettlement() {
     auto& data = GameData::Instance();
-    if ((data.*variant_.bestScore)() < data.m_GameScore) (data.*variant_.setBestScore)(data.m_GameScore);
+    if ((data.*m_Variant.bestScore)() < data.m_GameScore) (data.*m_Variant.setBestScore)(data.m_GameScore);
     data.SetCurScore(data.m_GameScore);
-    frame::UIPageMgr::Instance()->ClosePage(variant_.page);
+    frame::UIPageMgr::Instance()->ClosePage(m_Variant.page);
     frame::UIPageMgr::Instance()->OpenPage("Settlement");
-    ui::Timers::inst().Remove(timer_);
-    timer_ = 0;
+    ui::Timers::inst().Remove(m_Timer);
+    m_Timer = 0;
 }
 
 void PlayPage::Delay(float seconds, std::function<void()> callback) {
@@ -291,8 +291,8 @@ void PlayPage::Delay(float seconds, std::function<void()> callback) {
 }
 
 void PlayPage::StopInput() {
-    if (keyHandler_ && engine::World::Exists()) engine::World::Current().input().RemoveHandler(keyHandler_);
-    keyHandler_ = 0;
+    if (m_KeyHandler && engine::World::Exists()) engine::World::Current().input().RemoveHandler(m_KeyHandler);
+    m_KeyHandler = 0;
 }
 
 // Keys answer only while this page is the one on top, as taps would.

@@ -45,7 +45,7 @@ public:
     bool paused() const { return m_Pause; }
 
 protected:
-    explicit PlayPage(const PlayVariant& variant) : variant_(variant) {}
+    explicit PlayPage(const PlayVariant& variant) : m_Variant(variant) {}
 
     // The controls that answer a question, attached in Init after the shared ones are bound.
     virtual void AttachAnswerControls() = 0;
@@ -98,15 +98,15 @@ private:
     void OpenCoinPage();
     void JudgeRight();
     void Delay(float seconds, std::function<void()> callback);
-    float QuestionSeconds() const { return GameData::Instance().*variant_.questionTime; }
+    float QuestionSeconds() const { return GameData::Instance().*m_Variant.questionTime; }
     void StopInput();
     bool OnKey(const std::string& key);
 
-    const PlayVariant& variant_;
+    const PlayVariant& m_Variant;
     ui::Transition* m_RightEffect = nullptr;  // the right-answer mark's pop, owned by the view
-    int timer_ = 0;
-    int keyHandler_ = 0;
-    bool waitingForManager_ = false;
+    int m_Timer = 0;
+    int m_KeyHandler = 0;
+    bool m_WaitingForManager = false;
 };
 
 }  // namespace game

@@ -175,7 +175,7 @@ std::shared_ptr<UIObject> UIPackage::Create(const std::string& component) const 
     return PackageBuilder(*this).Build(component);
 }
 
-const nlohmann::json* UIPackage::ComponentSpec(const std::string& component) const {
+const nlohmann::json* UIPackage::ComponentDesc(const std::string& component) const {
     auto it = components_.find(component);
     return it == components_.end() ? nullptr : &it->second;
 }

@@ -85,8 +85,8 @@ public:
     std::shared_ptr<UIObject> Create(const std::string& component) const;
     std::shared_ptr<engine::Texture> GetImage(const std::string& image) const;
 
-    // The JSON of a component, or null.
-    const nlohmann::json* ComponentSpec(const std::string& component) const;
+    // The description (JSON) of a component, or null.
+    const nlohmann::json* ComponentDesc(const std::string& component) const;
 
 private:
     UIPackage() = default;

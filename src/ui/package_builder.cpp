@@ -184,7 +184,7 @@ std::shared_ptr<UIObject> PackageBuilder::Build(const std::string& component) {
 std::shared_ptr<UIObject> PackageBuilder::BuildComponent(const std::string& component, bool asButton, bool top) {
     std::string key = package_.name() + "/" + component;
     if (IsBeingBuilt(key)) Fail("components refer to each other in a cycle at \"" + component + "\"");
-    const json* desc = package_.ComponentSpec(component);
+    const json* desc = package_.ComponentDesc(component);
     if (!desc) Fail(top ? "no such component" : "it refers to the missing component \"" + component + "\"");
     Building().push_back(key);
     struct Pop {
@@ -218,14 +218,14 @@ void PackageBuilder::Fill(UIComponent& c, const json& desc) {
             c.AddController(ctl.at("name").get<std::string>(), std::move(pages), Value(ctl, "selected", 0));
         }
     if (desc.contains("children"))
-        for (const json& childSpec : desc["children"]) {
-            auto child = BuildChild(childSpec);
+        for (const json& childDesc : desc["children"]) {
+            auto child = BuildChild(childDesc);
             UIObject* raw = child.get();
             c.AddChild(std::move(child));
-            if (childSpec.contains("relations"))
-                for (const json& r : childSpec["relations"]) raw->AddRelation(&c, ParseRelation(r.get<std::string>()));
-            if (childSpec.contains("gear")) {
-                const json& g = childSpec["gear"];
+            if (childDesc.contains("relations"))
+                for (const json& r : childDesc["relations"]) raw->AddRelation(&c, ParseRelation(r.get<std::string>()));
+            if (childDesc.contains("gear")) {
+                const json& g = childDesc["gear"];
                 std::string controller = g.at("controller").get<std::string>();
                 if (!c.GetController(controller)) Fail("gear of \"" + raw->name() + "\" names the missing controller \"" + controller + "\"");
                 c.SetDisplayGear(raw, controller, Numbers<int>(g.at("pages"), "pages"));

@@ -188,7 +188,7 @@ TEST_F(NodePoolTest, EffectShowsACopyAndReturnsTheLastOneShown) {
     GameObject* holder = GameObject::Create("Holder");
     holder->transform()->SetPosition({1, 2, 3});
     auto* show = holder->AddComponent<content::NodePoolEffectShow>();
-    show->m_EventID = game::GameDefine::EventID::AddGoldInScene;
+    show->m_EventID = content::GameDefine::EventID::AddGoldInScene;
     show->m_NodeName = "Spark";
     show->m_RecoveryTime = 0.5f;
     h.Step();

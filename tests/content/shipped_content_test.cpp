@@ -18,7 +18,7 @@ class ShippedContentTest : public content_testing::ContentTest {};
 TEST_F(ShippedContentTest, PoolTableNamesTemplatesWithEffects) {
     auto text = engine::Resources::LoadText("JSON/GameResources");
     ASSERT_TRUE(text);
-    auto table = JSONTool::ParseRecords<game::GameDefine::GameResItem>(*text, "JSON/GameResources");
+    auto table = JSONTool::ParseRecords<content::GameDefine::GameResItem>(*text, "JSON/GameResources");
     ASSERT_TRUE(table);
     ASSERT_GE(table->size(), 2u);
     for (auto& item : *table) {
