@@ -72,6 +72,10 @@ def main():
             answer_right(game)
         game.send("frames 40")
         game.shot("gameplay")
+        while not answer_right(game):  # a right answer pops its mark under the score
+            game.send("frames 70")
+        game.send("frames 8")
+        game.shot("gameplay-right")
         for _ in range(3):
             answer_wrong(game)
         game.shot("revive")
