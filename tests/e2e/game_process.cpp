@@ -17,8 +17,9 @@ std::vector<std::string> Args(const std::string& dataDir, const std::string& ads
 }
 }  // namespace
 
-GameProcess::GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs)
-    : child_(GameBinary(), Args(dataDir, adsMode, std::move(extraArgs))) {}
+GameProcess::GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs,
+                         const Launch& launch)
+    : child_(launch.binary, Args(dataDir, adsMode, std::move(extraArgs)), launch.env, launch.workingDir) {}
 
 GameProcess::~GameProcess() {
     if (child_.started()) child_.CloseInput();

@@ -12,10 +12,18 @@ namespace e2e {
 // The game executable of this build.
 std::string GameBinary();
 
+// Which executable runs, and where.
+struct Launch {
+    std::string binary = GameBinary();
+    std::string workingDir;  // empty: this process's
+    std::vector<std::string> env;
+};
+
 class GameProcess {
 public:
     // Headless at 100 frames per game second, with the development ads answering as adsMode.
-    GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs = {});
+    GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs = {},
+                const Launch& launch = {});
     ~GameProcess();
 
     // One control command and its one-line answer ("" when none came).

@@ -125,8 +125,10 @@ TEST_F(PackTest, BadMapsAreRefusedWithAReason) {
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     EXPECT_FALSE(fs::exists(work / "bad" / "versionfile"));
-    EXPECT_FALSE(Pack(work / "bad", "../Win"));
-    EXPECT_NE(error.find("platform word"), std::string::npos) << error;
+    for (const char* word : {"../Win", "Linux", "win"}) {
+        EXPECT_FALSE(Pack(work / "bad", word));
+        EXPECT_NE(error.find("must be Win, Android or IOS"), std::string::npos) << error;
+    }
 }
 
 // Runs the executable; its exit status and what it wrote.

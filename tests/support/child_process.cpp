@@ -13,7 +13,7 @@ extern char** environ;
 namespace testing_support {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env) {
+                           const std::vector<std::string>& env, const std::string& workingDir) {
     int in[2], out[2], err[2];
     if (pipe(in) || pipe(out) || pipe(err)) return;
     std::vector<std::string> envStore;
@@ -29,6 +29,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) _exit(126);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -13,9 +13,10 @@ namespace testing_support {
 class ChildProcess {
 public:
     // Starts program with args and this process's environment; env entries ("NAME=value")
-    // are added to it, replacing inherited ones of the same name.
+    // are added to it, replacing inherited ones of the same name. A non-empty workingDir is the
+    // child's working folder.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::string>& env = {});
+                 const std::vector<std::string>& env = {}, const std::string& workingDir = "");
     ~ChildProcess();  // kills the child if it still runs
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

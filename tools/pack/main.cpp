@@ -15,7 +15,7 @@ void Usage(std::FILE* to) {
         "manifest (a bundle named WORD holding \"AssetBundleManifest\" with every bundle's hash\n"
         "and dependencies), \"versionfile\" (one line name|md5 per bundle, the MD5 of the bundle\n"
         "file as written) and the first-run package \"Res.zip\" (manifest, versionfile and\n"
-        "bundles). WORD is the platform word: Win (the default), Android, IOS or any other.\n"
+        "bundles). WORD is the platform word: Win (the default, the desktop), Android or IOS.\n"
         "The same input always gives byte-identical output.\n"
         "\n",
         to);

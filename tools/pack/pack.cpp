@@ -175,15 +175,14 @@ bool ReadMap(const Options& o, std::map<std::string, Bundle>& bundles, std::stri
     return !bundles.empty();
 }
 
-bool IsPlatformWord(const std::string& word) {
-    return !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isalnum(c) || c == '_'; });
-}
+// The words the game reads its platform's folder and manifest by.
+bool IsPlatformWord(const std::string& word) { return word == "Win" || word == "Android" || word == "IOS"; }
 
 }  // namespace
 
 bool Pack(const Options& o, std::string& error, int* bundleCount) {
     if (!IsPlatformWord(o.platform)) {
-        error = "the platform word \"" + o.platform + "\" must be letters, digits or _";
+        error = "the platform word \"" + o.platform + "\" must be Win, Android or IOS";
         return false;
     }
     std::error_code ec;
