@@ -82,8 +82,13 @@ public:
 };
 
 TEST(DevScenes, DevToolsShowsTheRateAndTheTouchLineAndTheKeysChangeTheTimeScale) {
-    DevScene s("DevTools", {"frames 40", "screenshot a.png", "key P", "frames 2", "screenshot b.png"});
+    DevScene s("DevTools", {"frames 40", "screenshot a.png", "text scene:DevTools/ShowFPS/fps",
+                            "text scene:DevTools/GameMenu/showrultext", "key P", "frames 2", "screenshot b.png",
+                            "text scene:Panel/Card/TimeScale"});
     ASSERT_EQ(s.status, 0) << s.log;
+    EXPECT_EQ(s.answers[2], "text FPS:61.94");  // 32 frames of 1/60 s in the 0.517 s after its start frame
+    EXPECT_EQ(s.answers[3], "text Input.touchCount=0");
+    EXPECT_EQ(s.answers[7], "text Time.timeScale = 0");
     Shot a(s.File("a.png")), b(s.File("b.png"));
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_GT(a.Count(0, 360, 400, 80, Light).first, 30) << "the FPS label";
@@ -94,7 +99,8 @@ TEST(DevScenes, DevToolsShowsTheRateAndTheTouchLineAndTheKeysChangeTheTimeScale)
 }
 
 TEST(DevScenes, BagFillsItsGridWithTwentyOneItems) {
-    DevScene s("Bag", {"frames 10", "screenshot bag.png", "text BagWin.n13"});
+    DevScene s("Bag", {"frames 10", "screenshot bag.png", "text BagWin.n13", "click BagWin.list.BagItem", "frames 1",
+                       "text BagWin.n13", "screenshot picked.png"});
     ASSERT_EQ(s.status, 0) << s.log;
     Shot shot(s.File("bag.png"));
     ASSERT_TRUE(shot.ok());
@@ -108,7 +114,12 @@ TEST(DevScenes, BagFillsItsGridWithTwentyOneItems) {
         }
     }
     EXPECT_EQ(filled, 21);
-    EXPECT_EQ(s.answers.back(), "text ");  // nothing picked yet
+    EXPECT_EQ(s.answers[2], "text ");  // nothing picked yet
+    EXPECT_FALSE(Warm(shot.At(230, 1590)));
+    EXPECT_EQ(s.answers[5], "text Assets/Resources/Icons/i2.png");
+    Shot picked(s.File("picked.png"));
+    ASSERT_TRUE(picked.ok());
+    EXPECT_TRUE(Warm(picked.At(230, 1590))) << "the picked item's icon below the grid";
 }
 
 TEST(DevScenes, MotionMovesItsObjectsAndShowsTheEffect) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,42 @@ using services::LogSystem::Logger;
 
 namespace {
 
-const std::string kClampLine =
-    R"(\[\d\d:\d\d:\d\d\.\d{3}\] Warning: \(TimeUtility\) TimeScale was clamped to within the supported range \(0\.1 - 1\)\. @ TimeUtility\.ClampTimeScale\(\):第\d+行)"
-    "\n";
+// The line without its time stamp, whose shape is checked: "[12:34:56.789] text" gives "text".
+std::string Unstamped(const std::string& line, bool withDate = false) {
+    const std::string shape = withDate ? "9999-99-99 99:99:99.999" : "99:99:99.999";
+    bool ok = line.size() >= shape.size() + 3 && line[0] == '[' && line.compare(shape.size() + 1, 2, "] ") == 0;
+    for (size_t i = 0; ok && i < shape.size(); ++i)
+        ok = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i + 1])) != 0 : shape[i] == line[i + 1];
+    return ok ? line.substr(shape.size() + 3) : "not stamped: " + line;
+}
 
-int Matching(testing_support::Harness& h, const std::string& pattern) {
+// "...第N行\n" with N a line number: the text before "第".
+std::string WithoutLineNumber(const std::string& text) {
+    size_t at = text.rfind("第");
+    const std::string tail = "行\n";
+    if (at == std::string::npos || text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return "no line number: " + text;
+    std::string digits = text.substr(at + std::string("第").size(), text.size() - tail.size() - at - std::string("第").size());
+    bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    return number ? text.substr(0, at) : "no line number: " + text;
+}
+
+const std::string kClamped =
+    "Warning: (TimeUtility) TimeScale was clamped to within the supported range (0.1 - 1). @ TimeUtility.ClampTimeScale():";
+
+int Clamps(testing_support::Harness& h) {
     int n = 0;
-    for (const std::string& line : h.log().Texts())
-        n += std::regex_match(line, std::regex(pattern));
+    for (const std::string& line : h.log().Texts()) n += WithoutLineNumber(Unstamped(line)) == kClamped;
     return n;
+}
+
+// "Pointer<name> Pass Time : ms" with ms a number.
+bool PointerLine(const std::string& line, const std::string& name) {
+    const std::string head = "Pointer<" + name + "> Pass Time : ";
+    if (line.rfind(head, 0) != 0 || line.size() == head.size()) return false;
+    char* end = nullptr;
+    double ms = std::strtod(line.c_str() + head.size(), &end);
+    return *end == '\0' && ms >= 0;
 }
 
 TEST(TimeUtility, SettingTheScaleClampsItAndScalesTheFixedStep) {
@@ -39,7 +67,7 @@ TEST(TimeUtility, SettingTheScaleClampsItAndScalesTheFixedStep) {
         TimeUtility::SetTimeScale(c.set);
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.scale) << c.set;
         EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), initial * c.scale) << c.set;
-        EXPECT_EQ(Matching(h, kClampLine), c.clamped ? 1 : 0) << c.set;
+        EXPECT_EQ(Clamps(h), c.clamped ? 1 : 0) << c.set;
         EXPECT_EQ(h.log().Lines().size(), c.clamped ? 1u : 0u) << c.set;
     }
 }
@@ -95,17 +123,14 @@ TEST(Logger, LinesNameTheCallerAndObeyTheSwitches) {
     ASSERT_EQ(h.log().Lines().size(), 1u);
     EXPECT_EQ(h.log().Lines()[0].type, LogType::Info);
     std::string text = h.log().Lines()[0].text;
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(\[\d\d:\d\d:\d\d\.\d{3}\] hello @ )"
-                                                  R"(Logger_LinesNameTheCallerAndObeyTheSwitches_Test\.TestBody\(\):第)" +
-                                                  std::to_string(line) + "行\n")))
-        << text;
+    EXPECT_EQ(Unstamped(text),
+              "hello @ Logger_LinesNameTheCallerAndObeyTheSwitches_Test.TestBody():第" + std::to_string(line) + "行\n");
 
     h.log().Clear();
     Logger::UseFullTimeFormat = true;
     Logger::Log("plain", nullptr, false);
     Logger::UseFullTimeFormat = false;
-    EXPECT_TRUE(std::regex_match(h.log().Texts().at(0), std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] plain\n)")))
-        << h.log().Texts().at(0);
+    EXPECT_EQ(Unstamped(h.log().Texts().at(0), true), "plain\n");
 
     h.log().Clear();
     Logger::LogLv = services::LogSystem::LogLevel::Warning;
@@ -124,9 +149,8 @@ TEST(TimePointer, PopAllWritesTheNewestFirstAtTheLevelAsked) {
     TimePointer::PopAll(0);
     auto lines = h.log().Lines();
     ASSERT_EQ(lines.size(), 2u);
-    const std::string ms = R"( Pass Time : \d+(\.\d+)?(e-?\d+)?)";
-    EXPECT_TRUE(std::regex_match(lines[0].text, std::regex("Pointer<b>" + ms))) << lines[0].text;
-    EXPECT_TRUE(std::regex_match(lines[1].text, std::regex("Pointer<a>" + ms))) << lines[1].text;
+    EXPECT_TRUE(PointerLine(lines[0].text, "b")) << lines[0].text;
+    EXPECT_TRUE(PointerLine(lines[1].text, "a")) << lines[1].text;
     EXPECT_EQ(lines[0].type, LogType::Info);
     EXPECT_EQ(lines[1].type, LogType::Info);
     EXPECT_EQ(TimePointer::size(), 0u);
@@ -146,7 +170,7 @@ TEST(TimePointer, PopWritesAtItsLevelAndSaysWhenThereIsNothing) {
         TimePointer::Pop(c.level);
         ASSERT_EQ(h.log().Lines().size(), 1u);
         EXPECT_EQ(h.log().Lines()[0].type, c.type) << c.level;
-        EXPECT_TRUE(h.log().ContainsPrefix("Pointer<work> Pass Time : ")) << c.level;
+        EXPECT_TRUE(PointerLine(h.log().Lines()[0].text, "work")) << c.level;
     }
     h.log().Clear();
     TimePointer::Pop();
