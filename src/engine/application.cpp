@@ -58,6 +58,8 @@ RuntimePlatform Application::platform() { return S().platform; }
 void Application::SetPlatform(RuntimePlatform platform) { S().platform = platform; }
 std::string Application::version() { return QUIZBOLT_VERSION; }
 
+std::string Application::allScenesBundleName() { return QUIZBOLT_ALL_SCENES_BUNDLE; }
+
 int Application::targetFrameRate() { return S().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
 

@@ -24,6 +24,8 @@ public:
     static RuntimePlatform platform();
     static void SetPlatform(RuntimePlatform platform);  // tests may pretend to be a phone
     static std::string version();
+    // The file name of the bundle that holds every scene, a build setting (QUIZBOLT_ALL_SCENES_BUNDLE).
+    static std::string allScenesBundleName();
 
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);

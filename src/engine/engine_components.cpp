@@ -5,6 +5,7 @@
 #include "engine/engine_ui.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
+#include "engine/renderer.h"
 #include "engine/template.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<SphereCollider>("SphereCollider");
     ComponentRegistry::Register<Rigidbody>("Rigidbody");
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
+    ComponentRegistry::Register<Renderer>("Renderer");
+    ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
     ComponentRegistry::Register<AudioSource>("AudioSource");
     ComponentRegistry::Register<UICanvas>("UICanvas");
     ComponentRegistry::Register<RectTransform>("RectTransform");

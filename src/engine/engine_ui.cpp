@@ -176,6 +176,31 @@ void RectTransform::ReadFields(const Fields& f) {
     }
 }
 
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
+    if (!rect) return;
+    rect->Sync();
+    for (Transform* child : rect->transform()->children())
+        ForceRebuildLayoutImmediate(child->gameObject()->GetComponent<RectTransform>());
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, glm::vec2 screenPoint, const Camera*,
+                                                              glm::vec2& localPoint) {
+    if (!rect) return false;
+    LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
+    glm::mat4 toLocal = rect->transform()->worldToLocalMatrix();
+    glm::vec4 local = toLocal * glm::vec4(screenPoint, 0.0f, 1.0f);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;
+    localPoint = glm::vec2(local);
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, glm::vec2 screenPoint, const Camera* cam) {
+    glm::vec2 local;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, cam, local)) return false;
+    Rect r = rect->rect();
+    return local.x >= r.x && local.x <= r.x + r.w && local.y >= r.y && local.y <= r.y + r.h;
+}
+
 // ---- UICanvas ----
 
 float UICanvas::scaleFactor() const {

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Texture;
+class Camera;
 struct PointerEvent;
 
 // A colour field: "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1; unchanged when absent or bad.
@@ -97,10 +98,28 @@ public:
 
 private:
     friend class UICanvas;
+    friend class LayoutRebuilder;
     glm::vec2 AnchorReference() const;
     void Sync() const;  // adopts a direct move of the transform, then places it from the anchors
     mutable glm::vec2 anchored_{0.0f};
     mutable glm::vec2 placed_{0.0f};  // the local position it placed last
+};
+
+// Rectangles are laid out when read; this places a whole subtree from its anchors at once.
+class LayoutRebuilder {
+public:
+    static void ForceRebuildLayoutImmediate(RectTransform* rect);
+};
+
+// Screen points and rectangles. Every canvas here is screen-space, so no camera takes part
+// in the conversions; the camera arguments stand where a world-space canvas would need one.
+class RectTransformUtility {
+public:
+    // The screen point in the rectangle's own space (relative to its pivot); false when the
+    // rectangle cannot map it (no rectangle, or a zero scale).
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, glm::vec2 screenPoint, const Camera* cam,
+                                                  glm::vec2& localPoint);
+    static bool RectangleContainsScreenPoint(RectTransform* rect, glm::vec2 screenPoint, const Camera* cam);
 };
 
 // The root of a screen-space UI tree: fills the screen; its subtree draws in hierarchy order.

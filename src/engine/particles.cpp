@@ -1,5 +1,7 @@
 #include "engine/particles.h"
 
+#include "engine/renderer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,6 +83,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Awake() {
+    if (!GetComponent<ParticleSystemRenderer>()) gameObject()->AddComponent<ParticleSystemRenderer>();
     if (playOnAwake) Play(false);
 }
 

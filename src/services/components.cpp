@@ -4,6 +4,7 @@
 #include "services/bag_main.h"
 #include "services/dev_tools_panel.h"
 #include "services/game_debug.h"
+#include "services/game_utils.h"
 #include "services/game_menu.h"
 #include "services/net_mgr.h"
 #include "services/persist.h"
@@ -25,6 +26,7 @@ void RegisterComponents() {
     engine::ComponentRegistry::Register<Persist>("Persist");
     engine::ComponentRegistry::Register<RendererSortingLayer>("RendererSortingLayer");
     engine::ComponentRegistry::Register<DevToolsPanel>("DevToolsPanel");
+    engine::ComponentRegistry::Register<GameUtils>("GameUtils");
 }
 
 }  // namespace services
