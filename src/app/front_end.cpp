@@ -215,10 +215,10 @@ int Main(int argc, char** argv) {
     if (!o.headless)
         if (auto mixer = MixerAudio::Open()) engine::AudioBackend::Set(std::move(mixer));
 
-    engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
     int code = 0;
     {
         engine::World world;
+        engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
         world.SetScreenSize(o.width, o.height);
         FileLogRun fileLog(o.fileLog);
         if (!o.preview.empty()) {
@@ -236,8 +236,8 @@ int Main(int argc, char** argv) {
             FrameLoop loop(o, world, *display);
             code = loop.Run();
         }
+        engine::PlayerPrefs::Save();
     }
-    engine::PlayerPrefs::Save();
     engine::AudioBackend::Set(nullptr);
     return code;
 }

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace engine {
 namespace {
@@ -22,10 +23,8 @@ struct Store {
     bool writable = true;          // false when the file on disk could not be read
 };
 
-Store& S() {
-    static Store s;
-    return s;
-}
+// The store of the running world: the settings go with it (saved or not).
+Store& S() { return World::Current().Owned<Store>(); }
 
 void Mark(const std::string& key) { S().dirty.insert(key); }
 

@@ -33,6 +33,7 @@ World::~World() {
     graveyard_.clear();
     objects_.clear();
     scenes_.reset();
+    while (!owned_.empty()) owned_.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 

@@ -85,6 +85,11 @@ public:
     int AddFrameHook(FramePhase phase, std::function<void()> hook, int order = 0);
     void RemoveFrameHook(int id);
 
+    // State kept for the life of this world, one of each type, made on first use (the UI
+    // package registry, the settings store); dropped, newest first, once its objects are gone.
+    template <class T>
+    T& Owned();
+
     // Root objects of the loaded scenes and the persistent ones, in creation order.
     std::vector<GameObject*> Roots() const;
     int activeScene() const { return activeScene_; }
@@ -152,6 +157,16 @@ private:
     int activeScene_ = 1;
     bool compactNeeded_ = false;
     unsigned pauseReasons_ = 0;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> owned_;  // a key per type, its state
 };
+
+template <class T>
+T& World::Owned() {
+    static const char key = 0;  // one address per type
+    for (auto& [k, state] : owned_)
+        if (k == &key) return *static_cast<T*>(state.get());
+    owned_.emplace_back(&key, std::make_shared<T>());
+    return *static_cast<T*>(owned_.back().second.get());
+}
 
 }  // namespace engine

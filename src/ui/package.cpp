@@ -7,14 +7,19 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/strings.h"
+#include "engine/world.h"
 #include "ui/package_builder.h"
 
 namespace ui {
 namespace {
 
+// The packages added in the running world go with it.
+struct PackageRegistry {
+    std::map<std::string, std::unique_ptr<UIPackage>> packages;
+};
+
 std::map<std::string, std::unique_ptr<UIPackage>>& Registry() {
-    static std::map<std::string, std::unique_ptr<UIPackage>> packages;
-    return packages;
+    return engine::World::Current().Owned<PackageRegistry>().packages;
 }
 
 // "ui://Package/item" -> {Package, item}.

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/world.h"
 #include "support/harness.h"
 
 using engine::PlayerPrefs;
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override { PlayerPrefs::Close(); }
     std::string db() const { return (dir_ / "settings.db").string(); }
+    engine::World world_;  // owns the store
     TempDir dir_;
     engine::LogCapture log_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/world.h"
 #include "support/harness.h"
@@ -159,6 +160,36 @@ TEST(WorldDeathTest, EngineUseWithoutAWorldStopsWithAMessage) {
     ASSERT_FALSE(World::Exists());
     EXPECT_DEATH(World::Current(), "no World is running");
     EXPECT_DEATH(GameObject::Create("orphan"), "no World is running");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_dropped;
+struct FirstState {
+    ~FirstState() { g_dropped.push_back("first"); }
+};
+struct SecondState {
+    ~SecondState() { g_dropped.push_back("second"); }
+};
+
+TEST(WorldState, OwnedStateAndTheSettingsStoreGoWithTheWorld) {
+    testing_support::TempDir dir;
+    g_dropped.clear();
+    {
+        World world;
+        FirstState* first = &world.Owned<FirstState>();
+        world.Owned<SecondState>();
+        EXPECT_EQ(&world.Owned<FirstState>(), first);
+        ASSERT_TRUE(PlayerPrefs::Open(dir.str()));
+        PlayerPrefs::SetInt("unsaved", 1);
+        EXPECT_TRUE(g_dropped.empty());
+    }
+    EXPECT_EQ(g_dropped, (std::vector<std::string>{"second", "first"}));
+    World next;
+    EXPECT_EQ(PlayerPrefs::GetInt("unsaved", 0), 0);
+    EXPECT_EQ(PlayerPrefs::DatabasePath(), "");
 }
 
 }  // namespace

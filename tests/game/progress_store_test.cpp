@@ -10,6 +10,7 @@
 
 #include "content/hotfix_settings.h"
 #include "engine/settings.h"
+#include "engine/world.h"
 #include "game/game_data.h"
 #include "game/save_manager.h"
 #include "support/harness.h"
@@ -94,6 +95,7 @@ TEST(GameDataProperties, EachPropertyReadsAndWritesItsOwnKey) {
 TEST(GameDataChild, WritesAndDies) {
     const char* store = std::getenv(kChildStore);
     if (!store) GTEST_SKIP() << "runs as the child of GameDataRestart";
+    engine::World world;  // owns the settings store
     engine::PlayerPrefs::Open(store);
     GameData::Instance().SetGold(350);
     GameData::Instance().SetMaxQuestionNum(12);
@@ -114,6 +116,7 @@ TEST(GameDataRestart, WritesSurviveTheProcess) {
 TEST(GameDataChild, FreshRunFields) {
     const char* store = std::getenv(kChildStore);
     if (!store) GTEST_SKIP() << "runs as the child of GameDataRunFields";
+    engine::World world;  // owns the settings store
     engine::PlayerPrefs::Open(store);
     const GameData& d = GameData::Instance();
     EXPECT_EQ(d.m_GameScore, 0);
@@ -132,6 +135,7 @@ TEST(GameDataChild, FreshRunFields) {
 TEST(GameDataChild, HotfixCountdowns) {
     const char* store = std::getenv(kChildStore);
     if (!store) GTEST_SKIP() << "runs as the child of GameDataRunFields";
+    engine::World world;  // owns the settings store
     engine::PlayerPrefs::Open(store);
     using content::HotfixSettings;
     using content::QuizMode;

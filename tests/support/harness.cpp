@@ -65,14 +65,13 @@ Harness::Harness(double frameTime, std::string resources) : dataDir_(data_.str()
     engine::Resources::ClearCache();
     engine::AudioBackend::Set(nullptr);
     engine::EventDispatcher::Clear();
-    engine::PlayerPrefs::Open(dataDir_);
     world_ = std::make_unique<engine::World>();
+    engine::PlayerPrefs::Open(dataDir_);
 }
 
 Harness::~Harness() {
-    world_.reset();
+    world_.reset();  // the settings store goes with it
     engine::EventDispatcher::Clear();
-    engine::PlayerPrefs::Close();
     engine::Resources::ClearCache();
 }
 

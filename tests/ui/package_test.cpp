@@ -316,3 +316,17 @@ TEST_F(UiTest, ListItemCountIsBounded) {
     EXPECT_EQ(main->AsComponent()->GetChild("l")->AsList()->numItems(), 10000);
     EXPECT_TRUE(h_.log().Contains("list \"l\": 2000000000 items asked, the limit is 10000"));
 }
+
+namespace {
+
+TEST(UiPackages, GoWithTheWorldTheyWereAddedIn) {
+    {
+        testing_support::Harness h;
+        ASSERT_NE(ui::UIPackage::AddPackage("UI/Quizbolt"), nullptr);
+        ASSERT_NE(ui::UIPackage::GetByName("Quizbolt"), nullptr);
+    }
+    testing_support::Harness h;
+    EXPECT_EQ(ui::UIPackage::GetByName("Quizbolt"), nullptr);
+}
+
+}  // namespace
