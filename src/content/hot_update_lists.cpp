@@ -71,12 +71,12 @@ void HotUpdateLists::CreateUpdateResourceFileList(const std::string& bundleName)
     if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
     EnsureListFile(updateFilelist);
     engine::Log::Info("需要更新文件：" + bundleName);
-    AppendLine(ListPath(updateFilelist), Trim(bundleName));
+    updateList_.Append(ListPath(updateFilelist), Trim(bundleName));
 }
 
 void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {
     EnsureListFile(downloadFilelist);
-    AppendLine(ListPath(downloadFilelist), bundleName);
+    downloadList_.Append(ListPath(downloadFilelist), bundleName);
 }
 
 bool HotUpdateLists::CheckIsDownload(const std::string& _name) {
@@ -105,7 +105,7 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return;
     engine::Log::Info("需要添加文件：" + _item);
-    AppendLine(path, _item);
+    versionLines_.Append(path, _item);
     engine::Log::Info("sw:" + path);
     if (m_VersionData.empty()) {
         if (auto text = ReadTextFile(path))

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/text_lines.h"
+
 namespace content {
 
 // Version-file lines by bundle name, keeping only the first line of each name, so that a long
@@ -56,6 +58,7 @@ private:
     // Creates an empty list file when missing, noting that an update is needed.
     void EnsureListFile(const std::string& name);
     std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names
+    LineAppender updateList_, downloadList_, versionLines_;
 };
 
 }  // namespace content

@@ -1,5 +1,10 @@
 #include "content/text_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -59,6 +64,41 @@ bool AppendLine(const std::string& path, std::string_view text) {
     if (!out) {
         engine::Log::Error("cannot write file " + path);
         return false;
+    }
+    return true;
+}
+
+LineAppender::~LineAppender() { Close(); }
+
+void LineAppender::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool LineAppender::Append(const std::string& path, std::string_view text) {
+    struct stat st;
+    if (fd_ >= 0 && (path != path_ || ::stat(path.c_str(), &st) != 0 || st.st_ino != inode_)) Close();
+    if (fd_ < 0) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
+            Close();
+            engine::Log::Error("cannot write file " + path);
+            return false;
+        }
+        path_ = path;
+        inode_ = st.st_ino;
+    }
+    std::string line(text);
+    line += '\n';
+    for (std::size_t done = 0; done < line.size();) {
+        ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Close();
+            engine::Log::Error("cannot write file " + path);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }

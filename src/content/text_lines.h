@@ -24,4 +24,21 @@ std::optional<std::string> ReadTextFile(const std::string& path);
 // Appends text followed by a line feed; false and an error line when it cannot.
 bool AppendLine(const std::string& path, std::string_view text);
 
+// AppendLine for many lines in a row: the file stays open between lines (each line is still
+// written at once), and is opened again when it was removed or replaced meanwhile.
+class LineAppender {
+public:
+    LineAppender() = default;
+    ~LineAppender();
+    LineAppender(const LineAppender&) = delete;
+    LineAppender& operator=(const LineAppender&) = delete;
+    bool Append(const std::string& path, std::string_view text);
+
+private:
+    void Close();
+    std::string path_;
+    int fd_ = -1;
+    unsigned long long inode_ = 0;
+};
+
 }  // namespace content

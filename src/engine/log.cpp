@@ -5,21 +5,39 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace engine {
 namespace {
+
+// Echoed lines are gathered and written together: one write per line would cost more than
+// the work that logs them (the hot update logs several lines per bundle). Warnings and errors
+// go out at once; info lines at the end of the frame, when the buffer fills, and at exit.
+constexpr std::size_t kEchoBuffer = 64 * 1024;
 
 struct LogState {
     std::recursive_mutex mutex;  // a hook may log, add or remove hooks on its own thread
     std::map<int, Log::Hook> hooks;
     int nextId = 1;
     bool echo = true;
+    std::string pending;
+
+    LogState() {
+        pending.reserve(kEchoBuffer);
+        std::atexit([] { Log::Flush(); });
+    }
+    void FlushLocked() {
+        if (pending.empty()) return;
+        std::fwrite(pending.data(), 1, pending.size(), stderr);
+        std::fflush(stderr);
+        pending.clear();
+    }
 };
 
 LogState& State() {
-    static LogState state;
-    return state;
+    static LogState* state = new LogState();  // never destroyed: the exit flush and other threads may log late
+    return *state;
 }
 
 }  // namespace
@@ -55,12 +73,17 @@ void Log::Write(LogType type, std::string_view text) {
     auto& s = State();
     // A line logged by a hook is echoed but not handed to the hooks again (no endless loop).
     static thread_local bool inHook = false;
-    std::string line(text);
     std::lock_guard lock(s.mutex);
     if (s.echo) {
-        std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), line.c_str());
+        s.pending += '[';
+        s.pending += LogTypeName(type);
+        s.pending += "] ";
+        s.pending += text;
+        s.pending += '\n';
+        if (type != LogType::Info || s.pending.size() >= kEchoBuffer) s.FlushLocked();
     }
     if (s.hooks.empty() || inHook) return;
+    std::string line(text);
     std::string stack = type == LogType::Info ? std::string() : StackTrace(1);
     std::vector<int> ids;
     for (auto& [id, hook] : s.hooks) ids.push_back(id);
@@ -91,7 +114,14 @@ void Log::RemoveHook(int id) {
 void Log::SetEcho(bool echo) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
+    s.FlushLocked();
     s.echo = echo;
+}
+
+void Log::Flush() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.FlushLocked();
 }
 
 LogCapture::LogCapture() {

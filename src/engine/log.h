@@ -1,6 +1,6 @@
 #pragma once
 // The engine log: info, warning and error lines in UTF-8 on standard error, plus hooks that
-// see every message from every thread.
+// see every message from every thread, at once.
 #include <functional>
 #include <mutex>
 #include <string>
@@ -32,6 +32,9 @@ public:
 
     // Standard error output can be silenced (tests keep their output readable).
     static void SetEcho(bool echo);
+    // Info lines reach standard error in batches (warnings and errors at once); this writes
+    // what is pending. The world calls it at the end of every frame, and it runs at exit.
+    static void Flush();
 };
 
 // Collects every line logged while it lives; for tests and the control channel.

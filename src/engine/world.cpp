@@ -118,6 +118,7 @@ void World::Frame(double realDelta) {
     RunHooks(FramePhase::EndOfFrame);
     RunRoutines(true);
     Compact();
+    Log::Flush();
 }
 
 void World::RunStarts() {
