@@ -44,10 +44,10 @@ void AtomicFileWriter::Discard() {
     }
 }
 
-bool AtomicFileWriter::Open(const std::string& target) {
+bool AtomicFileWriter::Open(const std::string& target, const std::string& temp) {
     Discard();
     target_ = target;
-    temp_ = TemporaryNameFor(target);
+    temp_ = temp.empty() ? TemporaryNameFor(target) : temp;
     error_.clear();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) return Fail("cannot create");

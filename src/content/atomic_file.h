@@ -19,13 +19,15 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Starts the file beside target; false with error() set when it cannot be made.
-    bool Open(const std::string& target);
+    // Starts the file beside target (or at temp, on the same file system); false with error()
+    // set when it cannot be made.
+    bool Open(const std::string& target, const std::string& temp = {});
     bool Write(const void* data, std::size_t size);
     // Renames over the target (flushing first when asked); false (target untouched) on failure.
     bool Commit(Durability durability = Durability::Flushed);
 
     const std::string& error() const { return error_; }
+    const std::string& temporaryPath() const { return temp_; }
     static std::string TemporaryNameFor(const std::string& target);
 
 private:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "content/build_path.h"
@@ -20,8 +21,15 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     *result = {};
     std::error_code ec;
     std::filesystem::create_directories(HotUpdateLists::GetDirectoryName(target), ec);
+    std::string part;
+    if (!rules.partFolder.empty()) {
+        std::filesystem::create_directories(rules.partFolder, ec);
+        std::string flat = name;
+        std::replace(flat.begin(), flat.end(), '/', '%');  // one file per bundle name
+        part = rules.partFolder + flat + ".part";
+    }
     AtomicFileWriter file;
-    if (!file.Open(target)) {
+    if (!file.Open(target, part)) {
         engine::Log::Error("cannot write file " + target + ": " + file.error());
         co_return;
     }
@@ -47,7 +55,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         }
     }
     if (rules.manifest) {
-        if (std::string why = ManifestFileRefusal(AtomicFileWriter::TemporaryNameFor(target)); !why.empty()) {
+        if (std::string why = ManifestFileRefusal(file.temporaryPath()); !why.empty()) {
             engine::Log::Error("manifest not installed: " + why);
             co_return;
         }
@@ -69,6 +77,7 @@ engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool
         }
     }
     const BuildPath& paths = BuildPath::_Instance();
+    if (rules.partFolder.empty()) rules.partFolder = paths.ResourceFolder() + "downloads.part/";
     std::string line = successLine.empty() ? std::string() : successLine + bundleName;
     DownloadResult result;
     co_await DownloadToFile(paths.FileNetFolder() + bundleName, paths.ResourceFolder() + bundleName, bundleName,

@@ -13,6 +13,9 @@ struct DownloadRules {
     bool manifest = false;    // saved only when they are a usable platform manifest
     // Renamed: the caller syncs the folder once after a run of downloads.
     Durability durability = Durability::Renamed;
+    // Where the ".part" file grows: beside the target when empty. A small folder of its own
+    // spares each download two searches of a large bundle folder.
+    std::string partFolder;
 };
 
 struct DownloadResult {
@@ -27,8 +30,8 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
                                DownloadResult* result, std::string successLine = {});
 
 // Fetches the server's file of that name (under the platform folder) to the same name in the
-// resource folder; *saved (when given) tells whether it was saved. A name the folder may not
-// take is refused before any request (the platform manifest is downloaded with
+// resource folder, growing in the folder's "downloads.part/"; *saved (when given) tells whether
+// it was saved. A name the folder may not take is refused before any request (the platform manifest is downloaded with
 // rules.manifest); a failed request is logged "资源名不存在：" with its error text.
 // successLine, when not empty, is logged with the name before saving.
 engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved,

@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::ScrollBar> m_updateprogress;
     engine::Ref<engine::GameObject> m_root;
     // Bundles downloaded at once by an update run, over kept-alive connections.
-    int m_downloadTransfers = 6;
+    int m_downloadTransfers = 16;
 
     void ReadFields(const engine::Fields& fields) override;
     // Its own creation and start steps: the view is not adapted to the screen.

@@ -65,18 +65,22 @@ void HotUpdateLists::EnsureListFile(const std::string& name) {
 }
 
 void HotUpdateLists::CreateUpdateResourceFileList(const std::string& bundleName) {
-    std::string rf = BuildPath::_Instance().ResourceFolder();
-    std::error_code ec;
-    std::string folder = GetDirectoryName(rf);
-    if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
-    EnsureListFile(updateFilelist);
+    const std::string path = ListPath(updateFilelist);
+    // A list still open here exists, and so does its folder.
+    if (!updateList_.IsOpenOn(path)) {
+        std::error_code ec;
+        std::string folder = GetDirectoryName(BuildPath::_Instance().ResourceFolder());
+        if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
+        EnsureListFile(updateFilelist);
+    }
     engine::Log::Info("需要更新文件：" + bundleName);
-    updateList_.Append(ListPath(updateFilelist), Trim(bundleName));
+    updateList_.Append(path, Trim(bundleName));
 }
 
 void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {
-    EnsureListFile(downloadFilelist);
-    downloadList_.Append(ListPath(downloadFilelist), bundleName);
+    const std::string path = ListPath(downloadFilelist);
+    if (!downloadList_.IsOpenOn(path)) EnsureListFile(downloadFilelist);
+    downloadList_.Append(path, bundleName);
 }
 
 bool HotUpdateLists::CheckIsDownload(const std::string& _name) {
@@ -103,7 +107,7 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
     engine::Log::Info("UpdateVersionFile:" + _item);
     std::string path = ListPath(versionFile);
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
+    if (!versionLines_.IsOpenOn(path) && !fs::exists(path, ec)) return;
     engine::Log::Info("需要添加文件：" + _item);
     versionLines_.Append(path, _item);
     engine::Log::Info("sw:" + path);
@@ -111,14 +115,21 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
         if (auto text = ReadTextFile(path))
             for (std::string& piece : SplitLines(StripLineFeeds(*text))) m_VersionData.push_back(std::move(piece));
     }
-    std::string_view name = FirstField(_item);
-    for (std::string& entry : m_VersionData) {
-        if (FirstField(entry) == name) {
-            entry = _item;
-            return;
-        }
+    // The first entry of each name, by name: a run of many bundles does not walk the list for
+    // each. Rebuilt when the list was changed from outside.
+    if (versionIndexed_ != m_VersionData.size() || m_VersionData.empty()) {
+        versionIndex_.clear();
+        for (std::size_t i = 0; i < m_VersionData.size(); ++i)
+            versionIndex_.try_emplace(std::string(FirstField(m_VersionData[i])), i);
     }
-    m_VersionData.push_back(_item);
+    std::string name(FirstField(_item));
+    if (auto it = versionIndex_.find(name); it != versionIndex_.end()) {
+        m_VersionData[it->second] = _item;
+    } else {
+        versionIndex_.emplace(std::move(name), m_VersionData.size());
+        m_VersionData.push_back(_item);
+    }
+    versionIndexed_ = m_VersionData.size();
 }
 
 void HotUpdateLists::SaveVersionFile() {

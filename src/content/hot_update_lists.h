@@ -59,6 +59,8 @@ private:
     void EnsureListFile(const std::string& name);
     std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names
     LineAppender updateList_, downloadList_, versionLines_;
+    std::unordered_map<std::string, std::size_t> versionIndex_;  // m_VersionData's first entry per name
+    std::size_t versionIndexed_ = 0;                             // m_VersionData's size when indexed
 };
 
 }  // namespace content

@@ -38,7 +38,8 @@ bool BundleNameRules::IsReserved(std::string_view name) const {
     if (!plain) name = normalised = WithoutEmptyOrDotComponents(name);
     for (const std::string& reserved : own_)
         if (name == reserved) return true;
-    return name.empty() || name == "." || name.ends_with(".part");
+    // Every ".part" file, and what lies in a folder of that name (where downloads grow).
+    return name.empty() || name == "." || name.ends_with(".part") || name.find(".part/") != std::string_view::npos;
 }
 
 std::string BundleNameRules::Refusal(std::string_view name) const {

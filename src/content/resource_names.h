@@ -9,7 +9,7 @@ namespace content {
 
 // The resource folder's own files, which no downloaded bundle may overwrite: the platform's
 // manifest and its waiting replacement, the version file, the first-run package, the list
-// files, and the ".part" files downloads are written to.
+// files, and the ".part" files and folders downloads are written in.
 class BundleNameRules {
 public:
     BundleNameRules();  // for the running platform

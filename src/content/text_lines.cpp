@@ -75,9 +75,16 @@ void LineAppender::Close() {
     fd_ = -1;
 }
 
+bool LineAppender::IsOpenOn(const std::string& path) {
+    struct stat st;
+    if (fd_ >= 0 && path == path_ && ::stat(path.c_str(), &st) == 0 && st.st_ino == inode_) return true;
+    Close();
+    return false;
+}
+
 bool LineAppender::Append(const std::string& path, std::string_view text) {
     struct stat st;
-    if (fd_ >= 0 && (path != path_ || ::stat(path.c_str(), &st) != 0 || st.st_ino != inode_)) Close();
+    if (fd_ >= 0 && path != path_) Close();
     if (fd_ < 0) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0 || ::fstat(fd_, &st) != 0) {

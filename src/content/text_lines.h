@@ -25,13 +25,16 @@ std::optional<std::string> ReadTextFile(const std::string& path);
 bool AppendLine(const std::string& path, std::string_view text);
 
 // AppendLine for many lines in a row: the file stays open between lines (each line is still
-// written at once), and is opened again when it was removed or replaced meanwhile.
+// written at once).
 class LineAppender {
 public:
     LineAppender() = default;
     ~LineAppender();
     LineAppender(const LineAppender&) = delete;
     LineAppender& operator=(const LineAppender&) = delete;
+    // True when the file open here is still the one at path (so it exists); otherwise it is
+    // let go, and the next Append opens path anew.
+    bool IsOpenOn(const std::string& path);
     bool Append(const std::string& path, std::string_view text);
 
 private:

@@ -35,7 +35,7 @@ struct WebSettings {
     // Once the answer has begun, fewer than minBytesPerSecond * rateWindowSeconds bytes in a
     // window of rateWindowSeconds fail it as a connection error: a trickle cannot hold a boot.
     std::size_t minBytesPerSecond = 1024;
-    long rateWindowSeconds = 20;
+    long rateWindowSeconds = 10;
     std::size_t maxResponseBytes = 512u << 20;  // larger answers fail as connection errors
     std::string caFile;                         // certificates (PEM) trusted instead of the system's
 };

@@ -130,6 +130,8 @@ TEST(BundleNameRules, RefusesEscapesAndTheFoldersOwnFiles) {
         {"downloadFilelist.txt", "own"},
         {"luabundle.ab.part", "own"},
         {"ui/quizbolt.ab.part", "own"},
+        {"downloads.part/ui%quizbolt.ab.part", "own"},
+        {"downloads.part/x.ab", "own"},
         {".", "own"},
     };
     for (const auto& [name, kind] : cases) {

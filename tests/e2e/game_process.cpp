@@ -1,6 +1,9 @@
 #include "e2e/game_process.h"
 
+#include <gtest/gtest.h>
+
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "support/harness.h"
@@ -106,6 +109,14 @@ bool Judge(GameProcess& g, bool correctly) {
     bool proposedIsRight = line.ends_with("m_questionData:True");
     bool tapRight = proposedIsRight == correctly;
     return g.Click(tapRight ? "GamePlay.btn_right" : "GamePlay.btn_error") && g.Frames(2);
+}
+
+void PackShippedContent(const std::string& folder) {
+    std::filesystem::path source = testing_support::SourceResources();
+    testing_support::ChildProcess pack(testing_support::BuildDir() + "/tools/pack/quizbolt-pack",
+                                       {source.string(), (source.parent_path() / "tools/pack/bundlemap.json").string(),
+                                        folder + "/AssetsResources/Win", "--platform", "Win"});
+    ASSERT_EQ(pack.Wait(), 0) << pack.errorText();
 }
 
 }  // namespace e2e

@@ -18,19 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped resources packed by quizbolt-pack into folder, as the resource server holds them.
-void PackShippedContent(const fs::path& folder) {
-    fs::path source = testing_support::SourceResources();
-    testing_support::ChildProcess pack(testing_support::BuildDir() + "/tools/pack/quizbolt-pack",
-                                       {source.string(), (source.parent_path() / "tools/pack/bundlemap.json").string(),
-                                        (folder / "AssetsResources/Win").string(), "--platform", "Win"});
-    ASSERT_EQ(pack.Wait(), 0) << pack.errorText();
-}
 
 TEST(HotUpdate, FirstStartDownloadsTheContentAndTheNextUsesItsUiBundle) {
     testing_support::TempDir root;
     fs::path served = root / "served";
-    ASSERT_NO_FATAL_FAILURE(PackShippedContent(served));
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(served.string()));
     std::string data = (root / "data").string();
     std::vector<std::string> update = {"--hot-update", "--remote-base", "file://" + served.string()};
     {
@@ -64,7 +56,7 @@ TEST(HotUpdate, FirstStartDownloadsTheContentAndTheNextUsesItsUiBundle) {
 TEST(HotUpdate, RelativeDataAndResourcesFoldersAreResolvedAtStart) {
     testing_support::TempDir root;
     fs::path served = root / "served";
-    ASSERT_NO_FATAL_FAILURE(PackShippedContent(served));
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(served.string()));
     std::vector<std::string> args = {"--hot-update", "--remote-base", "file://" + served.string(), "--resources",
                                      fs::relative(testing_support::SourceResources(), root.path()).string()};
     fs::path cwd = fs::current_path();
@@ -89,7 +81,7 @@ TEST(HotUpdate, RelativeDataAndResourcesFoldersAreResolvedAtStart) {
 TEST(HotUpdate, HeadlessFramesWaitOnSlowDownloads) {
     testing_support::TempDir root;
     fs::path served = root / "served";
-    ASSERT_NO_FATAL_FAILURE(PackShippedContent(served));
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(served.string()));
     std::atomic<int> answers{0};
     testing_support::HttpServer server;
     server.routes().set_mount_point("/", served.string());

@@ -1,0 +1,139 @@
+// The real game against hostile resource servers: whatever one sends, the game reaches the
+// main menu, and the next start against a sound server (nginx) ends with every bundle and the
+// manifest byte-equal to that server's.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <memory>
+#include <thread>
+
+#include "e2e/game_process.h"
+#include "support/child_process.h"
+#include "support/harness.h"
+#include "support/http_server.h"
+#include "support/nginx_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+
+
+// Replaces (or adds) one entry of a zip archive.
+void PutEntry(const fs::path& archive, const std::string& name, const std::string& bytes) {
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), 0, &error);
+    ASSERT_NE(z, nullptr);
+    auto* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
+    std::memcpy(copy, bytes.data(), bytes.size());
+    zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), 1);
+    ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+const char* kPortal = "<html><body>Sign in to the network to go on</body></html>";
+
+// A hostile server: a copy of the good tree changed by edit, or answers of its own.
+struct Hostile {
+    const char* name;
+    std::function<void(const fs::path& tree)> edit;          // on a copy of the good tree
+    std::function<void(httplib::Server& routes)> answers;  // instead of the tree
+};
+
+const std::vector<Hostile>& Cases() {
+    static const std::vector<Hostile> cases = {
+        {"non-zip manifest",
+         [](const fs::path& tree) {
+             PutEntry(tree / "AssetsResources/Win/Res.zip", "Win", kPortal);
+             testing_support::WriteFile(tree / "AssetsResources/Win/Win", kPortal);
+         },
+         nullptr},
+        {"captive portal everywhere", nullptr,
+         [](httplib::Server& routes) {
+             routes.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+                 res.set_content(kPortal, "text/html");
+                 return httplib::Server::HandlerResponse::Handled;
+             });
+         }},
+        {"trickle", nullptr,
+         [](httplib::Server& routes) {
+             routes.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+                 res.set_content_provider(100000, "application/zip", [](size_t, size_t, httplib::DataSink& sink) {
+                     std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                     sink.write("P", 1);
+                     return true;
+                 });
+                 return httplib::Server::HandlerResponse::Handled;
+             });
+         }},
+        {"zip bomb",
+         [](const fs::path& tree) {
+             PutEntry(tree / "AssetsResources/Win/Res.zip", "bomb.ab", std::string(64u << 20, '\0'));
+         },
+         nullptr},
+        {"damaged package entry",
+         [](const fs::path& tree) {
+             PutEntry(tree / "AssetsResources/Win/Res.zip", "luabundle.ab", "damaged on the way");
+         },
+         nullptr},
+    };
+    return cases;
+}
+
+class HostileServerTest : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileServerTest, TheNextStartAgainstASoundServerHealsTheInstall) {
+    const Hostile& c = GetParam();
+    testing_support::TempDir root;
+    const fs::path good = root / "good";
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(good.string()));
+    testing_support::NginxServer nginx(good);
+    ASSERT_TRUE(nginx.running());
+
+    testing_support::HttpServer hostile;
+    if (c.edit) {
+        fs::copy(good, root / "hostile", fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(c.edit(root / "hostile"));
+        hostile.routes().set_mount_point("/", (root / "hostile").string());
+    } else {
+        c.answers(hostile.routes());
+    }
+    ASSERT_TRUE(hostile.Start());
+
+    const std::string data = (root / "data").string();
+    {
+        e2e::GameProcess g(data, "complete", {"--hot-update", "--remote-base", hostile.Url("")});
+        ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 20000)) << g.log();
+        EXPECT_EQ(g.Quit(), 0);
+    }
+    e2e::GameProcess g(data, "complete", {"--hot-update", "--remote-base", nginx.Url("")});
+    ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 2000)) << g.log();
+    EXPECT_EQ(g.Quit(), 0);
+
+    const fs::path served = good / "AssetsResources/Win";
+    const fs::path local = fs::path(data) / "AssetsResources/Win";
+    std::vector<std::string> files = {"Win"};
+    std::istringstream versions(ReadFile(served / "versionfile"));
+    for (std::string line; std::getline(versions, line);)
+        if (auto bar = line.find('|'); bar != std::string::npos) files.push_back(line.substr(0, bar));
+    ASSERT_GT(files.size(), 3u);
+    for (const std::string& name : files) {
+        ASSERT_TRUE(fs::exists(local / name)) << name;
+        EXPECT_TRUE(ReadFile(local / name) == ReadFile(served / name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(local / "bomb.ab"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostileServerTest, ::testing::ValuesIn(Cases()), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+}  // namespace
