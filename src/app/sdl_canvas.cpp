@@ -240,20 +240,34 @@ const SdlCanvas::TextTexture* SdlCanvas::Text(const TextKey& key) {
     return &texts_.emplace(key, entry).first->second;
 }
 
-void SdlCanvas::DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) {
-    if (utf8.empty() || !style.color.a) return;
+const SdlCanvas::TextTexture* SdlCanvas::Placed(std::string_view utf8, const engine::Rect& box,
+                                                 const engine::TextStyle& style, SDL_Rect& at) {
+    if (utf8.empty() || !style.color.a) return nullptr;
     TextKey key{std::string(utf8), static_cast<int>(std::lround(style.size)), style.bold,
                 style.wrap ? std::max(1, static_cast<int>(box.w)) : 0};
     const TextTexture* t = Text(key);
-    if (!t) return;
+    if (!t) return nullptr;
     float x = box.x, y = box.y;
     if (style.align == engine::Align::Center) x += (box.w - t->w) / 2;
     if (style.align == engine::Align::Right) x += box.w - t->w;
     if (style.valign == engine::VAlign::Middle) y += (box.h - t->h) / 2;
     if (style.valign == engine::VAlign::Bottom) y += box.h - t->h;
+    at = {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t->w, t->h};
+    return t;
+}
+
+void SdlCanvas::DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) {
+    SDL_Rect dst;
+    const TextTexture* t = Placed(utf8, box, style, dst);
+    if (!t) return;
     Tint(t->texture, style.color);
-    SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), t->w, t->h};
     SDL_RenderCopy(renderer_, t->texture, nullptr, &dst);
+}
+
+engine::Rect SdlCanvas::TextRect(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) {
+    SDL_Rect at;
+    if (!Placed(utf8, box, style, at)) return {};
+    return {static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(at.w), static_cast<float>(at.h)};
 }
 
 glm::vec2 SdlCanvas::MeasureText(std::string_view utf8, const engine::TextStyle& style) {

@@ -34,6 +34,8 @@ public:
     void DrawImage(engine::Texture& texture, const engine::Rect& dst, float alpha) override;
     void DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) override;
     glm::vec2 MeasureText(std::string_view utf8, const engine::TextStyle& style) override;
+    // Where DrawText puts that text; an empty rectangle when it draws nothing.
+    engine::Rect TextRect(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style);
     void PushClip(const engine::Rect& r) override;
     void PopClip() override;
 
@@ -56,6 +58,9 @@ private:
     SDL_Texture* Ring(int radius, int thickness);  // thickness 0: a full disc
     void Corners(const SDL_Rect& r, int radius, SDL_Texture* ring, engine::Color color);
     const TextTexture* Text(const TextKey& key);
+    // The rendered text and where it goes in its box; null when there is nothing to draw.
+    const TextTexture* Placed(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style,
+                              SDL_Rect& at);
 
     SDL_Renderer* renderer_;
     Fonts& fonts_;

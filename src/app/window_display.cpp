@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "app/display.h"
 #include "app/png.h"
+#include "app/retained_canvas.h"
 #include "app/sdl_canvas.h"
 #include "engine/application.h"
 #include "engine/engine_ui.h"
@@ -37,24 +39,26 @@ std::string KeyName(SDL_Keycode k) {
     }
 }
 
+// The window's own pixels are the frame buffer: each frame draws into them only where the
+// picture changed and hands just those areas to the window system, so a still screen costs
+// nothing and a moving countdown bar costs the bar. (A GPU renderer would redraw and copy the
+// whole screen every frame, and has no GPU to run on where this game is often played.)
 class WindowDisplay : public Display {
 public:
+    explicit WindowDisplay(Fonts& fonts) : fonts_(fonts) {}
     ~WindowDisplay() override {
-        canvas_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        DropRenderer();
         if (window_) SDL_DestroyWindow(window_);
     }
 
-    bool Open(int w, int h, Fonts& fonts) {
+    bool Open(int w, int h) {
+        // The window system's own buffer, where it has one (X11 shared memory), so an update of a
+        // few areas sends only those; SDL would otherwise emulate it with a whole-screen texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_ = SDL_CreateWindow("Quizbolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-        if (!window_) return false;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) return false;
-        canvas_ = std::make_unique<SdlCanvas>(renderer_, fonts);
         last_ = SDL_GetPerformanceCounter();
-        return true;
+        return window_ && MakeRenderer();
     }
 
     void PumpEvents(engine::World& world) override {
@@ -67,9 +71,11 @@ public:
                 case SDL_QUIT: engine::Application::Quit(0); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        SDL_GetRendererOutputSize(renderer_, &w, &h);
+                        SDL_GetWindowSizeInPixels(window_, &w, &h);
                         world.SetScreenSize(w, h);
+                        surfaceStale_ = true;
                     }
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
@@ -104,8 +110,9 @@ public:
         }
     }
 
-    // While the device "vibrates" the picture shakes a little.
+    // While the device "vibrates" the picture shakes a little (drawn whole, displaced).
     engine::Canvas* BeginFrame(bool) override {
+        if (surfaceStale_ && !MakeRenderer()) return nullptr;
         float shake = engine::Application::shakeRemaining();
         if (shake > 0) {
             int w = 0, h = 0;
@@ -113,13 +120,34 @@ public:
             int amp = std::max(2, w / 80);
             SDL_Rect view{static_cast<int>(amp * std::sin(shake * 90)), static_cast<int>(amp * std::cos(shake * 70)), w, h};
             SDL_RenderSetViewport(renderer_, &view);
-        } else {
+            redrawAll_ = shaking_ = true;
+        } else if (shaking_) {
             SDL_RenderSetViewport(renderer_, nullptr);
+            redrawAll_ = true;
+            shaking_ = false;
         }
-        return canvas_.get();
+        retained_->Begin();
+        return retained_.get();
     }
 
-    void EndFrame() override { SDL_RenderPresent(renderer_); }
+    void EndFrame() override {
+        if (!renderer_) return;
+        if (redrawAll_ && shaking_) {  // the strip the displaced picture uncovers
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
+        bool changed = retained_->Finish(redrawAll_);
+        redrawAll_ = false;
+        if (changed && !shaking_) {
+            std::vector<SDL_Rect> areas;
+            for (const engine::Rect& d : retained_->damage())
+                areas.push_back({static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)});
+            SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
+        } else if (changed || exposed_) {
+            SDL_UpdateWindowSurface(window_);
+        }
+        exposed_ = false;
+    }
 
     bool SavePng(const std::string& file, std::string& error) override {
         int w = 0, h = 0;
@@ -147,17 +175,46 @@ public:
     }
 
 private:
+    // A renderer on the window's current surface (a new one after every resize), and the
+    // canvases over it.
+    bool MakeRenderer() {
+        DropRenderer();
+        surfaceStale_ = false;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        renderer_ = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (!renderer_) {
+            engine::Log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
+            return false;
+        }
+        canvas_ = std::make_unique<SdlCanvas>(renderer_, fonts_);
+        retained_ = std::make_unique<RetainedCanvas>(*canvas_);
+        redrawAll_ = true;
+        return true;
+    }
+    void DropRenderer() {
+        retained_.reset();
+        canvas_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+
+    Fonts& fonts_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlCanvas> canvas_;
+    std::unique_ptr<RetainedCanvas> retained_;
+    bool surfaceStale_ = false;  // the window was resized: its surface is a new one
+    bool redrawAll_ = true;
+    bool exposed_ = false;
+    bool shaking_ = false;
     Uint64 last_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<Display> OpenWindow(int width, int height, Fonts& fonts) {
-    auto d = std::make_unique<WindowDisplay>();
-    if (!d->Open(width, height, fonts)) {
+    auto d = std::make_unique<WindowDisplay>(fonts);
+    if (!d->Open(width, height)) {
         engine::Log::Error(std::string("cannot open the window: ") + SDL_GetError());
         return nullptr;
     }

@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/fonts.h"
 #include "app/sdl_canvas.h"
@@ -39,6 +41,16 @@ public:
         SDL_Color c;
         SDL_GetRGBA(p, surface_->format, &c.r, &c.g, &c.b, &c.a);
         return c;
+    }
+
+    // Every pixel, row by row.
+    std::vector<Uint32> Pixels() {
+        SDL_RenderPresent(renderer_);
+        std::vector<Uint32> all(static_cast<std::size_t>(surface_->w) * surface_->h);
+        for (int y = 0; y < surface_->h; ++y)
+            std::memcpy(&all[static_cast<std::size_t>(y) * surface_->w],
+                        static_cast<const char*>(surface_->pixels) + y * surface_->pitch, surface_->w * 4u);
+        return all;
     }
 
 private:

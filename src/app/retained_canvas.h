@@ -1,0 +1,63 @@
+#pragma once
+// A frame's drawing recorded, compared with the frame before, and drawn onto the real canvas
+// only where the two differ: a frame that changes nothing draws nothing, and one whose countdown
+// bar moved redraws the bar. The canvas it draws onto must keep its pixels between frames.
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+
+namespace app {
+
+class SdlCanvas;
+
+class RetainedCanvas : public engine::Canvas {
+public:
+    explicit RetainedCanvas(SdlCanvas& target) : target_(target) {}
+
+    // Starts recording a frame.
+    void Begin();
+    // Draws what changed since the last drawn frame (everything when asked, or when the target's
+    // pixels were lost) and answers whether anything was drawn.
+    bool Finish(bool everything);
+    // The areas the last Finish drew.
+    const std::vector<engine::Rect>& damage() const { return damage_; }
+
+    int width() const override;
+    int height() const override;
+    void Clear(engine::Color color) override;
+    void FillRect(const engine::Rect& r, engine::Color color) override;
+    void FillRoundedRect(const engine::Rect& r, float radius, engine::Color color) override;
+    void StrokeRoundedRect(const engine::Rect& r, float radius, float thickness, engine::Color color) override;
+    void FillCircle(glm::vec2 center, float radius, engine::Color color) override;
+    void DrawImage(engine::Texture& texture, const engine::Rect& dst, float alpha) override;
+    void DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) override;
+    glm::vec2 MeasureText(std::string_view utf8, const engine::TextStyle& style) override;
+    void PushClip(const engine::Rect& r) override;
+    void PopClip() override;
+
+private:
+    enum class Kind { Clear, FillRect, FillRoundedRect, StrokeRoundedRect, FillCircle, Image, Text, PushClip, PopClip };
+    struct Command {
+        Kind kind = Kind::Clear;
+        engine::Rect rect{};  // the shape, image destination, text box or clip
+        float a = 0, b = 0;   // radius and thickness, or alpha
+        engine::Color color{};
+        engine::TextStyle style{};
+        std::string text{};
+        engine::Texture* texture = nullptr;
+        const void* pixels = nullptr;  // the texture's bytes: a changed image is another drawing
+        engine::Rect bounds{};         // every pixel it may touch
+        bool operator==(const Command& other) const;
+    };
+    void Record(Command command);
+    void AddDamage(const engine::Rect& r);
+    void Replay(const engine::Rect& area);
+
+    SdlCanvas& target_;
+    std::vector<Command> frame_, last_;
+    std::vector<engine::Rect> damage_;
+    int lastWidth_ = -1, lastHeight_ = -1;
+};
+
+}  // namespace app
