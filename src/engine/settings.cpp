@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <variant>
@@ -55,6 +58,14 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
+// A stored double as a float: one outside the float range (a file written by something else)
+// becomes the nearest float, not an undefined conversion.
+float AsFloat(double value) {
+    if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(std::clamp<double>(value, std::numeric_limits<float>::lowest(),
+                                                 std::numeric_limits<float>::max()));
+}
+
 // Loads every row into the store. A database without the table (a file created by a save that
 // never got to write) holds no settings.
 bool ReadAll(sqlite3* db) {
@@ -75,7 +86,7 @@ bool ReadAll(sqlite3* db) {
         std::string key = ColumnText(stmt, 0);
         int kind = sqlite3_column_int(stmt, 1);
         if (kind == 0) S().values[key] = sqlite3_column_int(stmt, 2);
-        else if (kind == 1) S().values[key] = static_cast<float>(sqlite3_column_double(stmt, 2));
+        else if (kind == 1) S().values[key] = AsFloat(sqlite3_column_double(stmt, 2));
         else S().values[key] = ColumnText(stmt, 2);
     }
     sqlite3_finalize(stmt);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 #include "engine/log.h"
@@ -160,6 +161,23 @@ TEST_F(SettingsTest, GarbageStoreIsReportedAndNeverOverwritten) {
     EXPECT_FALSE(PlayerPrefs::Save());
     EXPECT_TRUE(log_.Contains("settings not saved: " + db() + " could not be read and is left untouched"));
     EXPECT_EQ(ReadFile(db()), garbage);
+}
+
+// A store written by something else may hold doubles no float can: they read as the nearest float.
+TEST_F(SettingsTest, StoredDoublesOutsideTheFloatRangeReadAsTheNearestFloat) {
+    PlayerPrefs::Close();
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &handle), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "CREATE TABLE settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);"
+                           "INSERT INTO settings VALUES ('big', 1, 1e300), ('small', 1, -1e300), ('half', 1, 0.5);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(handle);
+    ASSERT_TRUE(PlayerPrefs::Open(dir_.str()));
+    EXPECT_EQ(PlayerPrefs::GetFloat("big"), std::numeric_limits<float>::max());
+    EXPECT_EQ(PlayerPrefs::GetFloat("small"), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(PlayerPrefs::GetFloat("half"), 0.5f);
 }
 
 TEST_F(SettingsTest, EmptyStoreFileHoldsNoSettingsAndTakesSaves) {

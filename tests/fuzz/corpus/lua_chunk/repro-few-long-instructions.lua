@@ -1,0 +1,1 @@
+while true do local s = string.rep("x", 2e7) end

@@ -1,0 +1,1 @@
+quizbolt.log('hi ' .. quizbolt.version) quizbolt.set_seconds('keypad', quizbolt.get_seconds('judgement') + 1)

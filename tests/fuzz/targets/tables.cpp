@@ -1,0 +1,13 @@
+// The JSON tables of the pools and of the Lua hotfix loader, read into their records.
+#include "content/game_define_content.h"
+#include "content/json_tool.h"
+#include "content/lua_hotfix_mgr.h"
+#include "fuzz/target.h"
+
+QUIZBOLT_FUZZ_TARGET(tables) {
+    fuzzing::Engine();
+    std::string text = fuzzing::Text(data, size);
+    content::JSONTool::ParseRecords<game::GameDefine::GameResItem>(text, "gameresources");
+    content::JSONTool::ParseRecords<content::LuaHotFixConfig>(text, "luahotfixconfig");
+    return 0;
+}
