@@ -7,7 +7,7 @@
 QUIZBOLT_FUZZ_TARGET(tables) {
     fuzzing::Engine();
     std::string text = fuzzing::Text(data, size);
-    content::JSONTool::ParseRecords<game::GameDefine::GameResItem>(text, "gameresources");
+    content::JSONTool::ParseRecords<content::GameDefine::GameResItem>(text, "gameresources");
     content::JSONTool::ParseRecords<content::LuaHotFixConfig>(text, "luahotfixconfig");
     return 0;
 }
