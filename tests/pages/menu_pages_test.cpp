@@ -99,6 +99,18 @@ TEST_F(MainMenuPage, ShareVideoLogsTheRewardAndChangesNothingStored) {
     EXPECT_EQ(data().Gold(), 321);
 }
 
+// A run started while the share video loads is not covered by it later.
+TEST_F(MainMenuPage, ShareVideoOfAMenuLeftForARunIsNotShown) {
+    registry().OpenPage("MainMenu");
+    Click("MainMenu", "btn_share");
+    Click("MainMenu", "btn_start1");
+    FinishVideo();
+    EXPECT_FALSE(h.log().Contains("rewardVideoAd show  on main thread: True"));
+    EXPECT_FALSE(h.log().Contains("发放奖励"));
+    EXPECT_FALSE(h.world().paused());
+    EXPECT_TRUE(IsOpen("GamePlay"));
+}
+
 TEST_F(MainMenuPage, GetCoinEventReachesTheMenuOnlyWhileItIsOpen) {
     registry().OpenPage("MainMenu");
     data().SetGold(500);
