@@ -12,6 +12,7 @@
 #include "engine/bundle.h"
 #include "engine/log.h"
 #include "engine/strings.h"
+#include "engine/world.h"
 
 namespace fs = std::filesystem;
 
@@ -48,23 +49,27 @@ struct WebRequest::Transfer {
     }
 };
 
-// Every started request that is not done yet; main thread only.
+// The started requests of one world that are not done yet, and its web settings; main thread
+// only. It goes with the world, taking unfinished transfers off the network: their owners,
+// gone or going too, never see them complete.
 struct WebPoller {
     CURLM* multi = nullptr;
     std::vector<WebRequest*> network;  // on curl; a request takes itself out when it completes or dies
     std::vector<std::pair<std::weak_ptr<WebRequest>, std::string>> files;  // read by the next poll
     WebSettings settings;
 
-    static WebPoller& Get() {
-        static WebPoller* poller = new WebPoller();  // never destroyed: requests may outlive statics
-        return *poller;
-    }
+    static WebPoller& Get() { return World::Current().Owned<WebPoller>(); }
     CURLM* Multi() {
         if (!multi) {
-            curl_global_init(CURL_GLOBAL_DEFAULT);
+            static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);  // once per process
+            (void)initialised;
             multi = curl_multi_init();
         }
         return multi;
+    }
+    ~WebPoller() {
+        for (WebRequest* request : std::vector<WebRequest*>(network)) request->Detach();
+        if (multi) curl_multi_cleanup(multi);
     }
 };
 
@@ -297,6 +302,7 @@ void WebRequest::Start() {
     // No 100-continue round trip before larger bodies.
     if (!headers_.count("Expect")) transfer_->headers = curl_slist_append(transfer_->headers, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
+    poller_ = &p;
     CURLMcode added = curl_multi_add_handle(multi, easy);
     if (added != CURLM_OK) {
         Complete(WebResult::ConnectionError, 0, std::string("web request not started: ") + curl_multi_strerror(added));
@@ -372,14 +378,14 @@ void WebRequest::Finish(int curlCode) {
 
 void WebRequest::Detach() {
     if (!transfer_) return;
-    auto& p = WebPoller::Get();
     if (transfer_->easy) {
-        if (p.multi) curl_multi_remove_handle(p.multi, transfer_->easy);
+        if (poller_ && poller_->multi) curl_multi_remove_handle(poller_->multi, transfer_->easy);
         curl_easy_cleanup(transfer_->easy);
     }
     curl_slist_free_all(transfer_->headers);
     transfer_.reset();
-    std::erase(p.network, this);
+    if (poller_) std::erase(poller_->network, this);
+    poller_ = nullptr;
 }
 
 void WebRequest::Complete(WebResult result, long code, std::string error) {

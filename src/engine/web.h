@@ -26,6 +26,7 @@
 namespace engine {
 
 class AssetBundle;
+struct WebPoller;
 
 enum class WebResult { InProgress, Success, ConnectionError, ProtocolError };
 
@@ -87,6 +88,7 @@ public:
     // Called once per frame by the World; runs transfers without waiting and completes
     // finished ones.
     static void PollAll();
+    // The running world's settings; each world starts from the defaults.
     static WebSettings& settings();
     // Requests sent and not yet done.
     static std::size_t activeCount();
@@ -124,6 +126,7 @@ private:
     bool bundleRead_ = false;
     std::function<void(WebRequest&)> onComplete_;
     std::unique_ptr<Transfer> transfer_;  // the curl handle while on the network
+    WebPoller* poller_ = nullptr;         // the world's, while on the network
 };
 
 // The older downloader: starts when constructed; awaited with `co_await www`.

@@ -33,7 +33,11 @@ World::~World() {
     graveyard_.clear();
     objects_.clear();
     scenes_.reset();
-    while (!owned_.empty()) owned_.pop_back();
+    while (!owned_.empty()) {  // each dropped outside the list, which its destructor may use
+        std::shared_ptr<void> last = std::move(owned_.back().second);
+        owned_.pop_back();
+        last.reset();
+    }
     if (g_current == this) g_current = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "engine/bundle.h"
 #include "support/harness.h"
@@ -503,6 +504,44 @@ TEST_F(WebTest, VersionedCacheDownloadsOncePerVersion) {
     EXPECT_FALSE(engine::Caching::IsVersionCached(site().Url("/hello"), 1));
     EXPECT_TRUE(engine::Caching::ClearCache());
     EXPECT_FALSE(engine::Caching::IsVersionCached(url, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// A world's requests and web settings are its own: a transfer still running when the world
+// ends is taken off the network, and the next world starts with none and with the defaults.
+TEST(WebWorld, TransfersAndSettingsGoWithTheWorld) {
+    HttpServer server;
+    server.routes().Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+            sink.write("a", 1);
+            while (sink.is_writable()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
+        });
+    });
+    ASSERT_TRUE(server.Start());
+    const std::size_t defaultLimit = engine::WebSettings{}.maxResponseBytes;
+    std::shared_ptr<WebRequest> held;
+    {
+        Harness h;
+        WebRequest::settings().maxResponseBytes = 1000;
+        held = WebRequest::Get(server.Url("/stall"));
+        held->Send();
+        h.Step(3);
+        EXPECT_EQ(WebRequest::activeCount(), 1u);
+    }
+    EXPECT_FALSE(held->isDone());
+    Harness next;
+    EXPECT_EQ(WebRequest::activeCount(), 0u);
+    EXPECT_EQ(WebRequest::settings().maxResponseBytes, defaultLimit);
+    held.reset();  // after its world: nothing left to detach from
+    auto req = WebRequest::Get(server.Url("/stall"));
+    WebRequest::settings().stallSeconds = 1;
+    req->Send();
+    ASSERT_TRUE(next.RunUntilReal([&] { return req->isDone(); }));
+    EXPECT_EQ(req->result(), WebResult::ConnectionError);
 }
 
 }  // namespace
