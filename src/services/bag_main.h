@@ -17,7 +17,7 @@ public:
     static constexpr int kItemCount = 21;
 
     std::shared_ptr<ui::UIObject> _mainView;
-    std::shared_ptr<ui::UIObject> contentPane;  // kept from the original page; nothing sets it
+    std::shared_ptr<ui::UIObject> contentPane;  // a second view reference; nothing sets it
 
     void Start() override;
     void OnDestroy() override;

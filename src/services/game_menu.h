@@ -26,7 +26,7 @@ public:
     float x = 0.0f;           // pointer motion added up
     float y = 0.0f;
 
-    // Set for the original overlay's layout; read by nothing.
+    // Settable from a scene; no step reads them.
     int count = 0;
     glm::vec2 m_direction{0.0f};
     bool m_UseMobileInput = false;
