@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include "content/build_path.h"
 #include "content/digest.h"
@@ -16,20 +17,45 @@
 
 namespace content {
 
+namespace {
+
+// Folders this process has made or found: a run of a thousand bundles in one folder asks the
+// file system once. When a file cannot be opened the folders are asked again; a bundle folder
+// removed meanwhile makes the rename fail, which is logged and leaves the bundle unrecorded.
+std::unordered_set<std::string>& KnownFolders() {
+    static std::unordered_set<std::string> known;
+    return known;
+}
+
+void EnsureFolder(const std::string& folder) {
+    if (KnownFolders().count(folder)) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!ec) KnownFolders().insert(folder);
+}
+
+}  // namespace
+
 engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
                                DownloadResult* result, std::string successLine) {
     *result = {};
-    std::error_code ec;
-    std::filesystem::create_directories(HotUpdateLists::GetDirectoryName(target), ec);
+    EnsureFolder(HotUpdateLists::GetDirectoryName(target));
     std::string part;
     if (!rules.partFolder.empty()) {
-        std::filesystem::create_directories(rules.partFolder, ec);
+        EnsureFolder(rules.partFolder);
         std::string flat = name;
         std::replace(flat.begin(), flat.end(), '/', '%');  // one file per bundle name
         part = rules.partFolder + flat + ".part";
     }
     AtomicFileWriter file;
-    if (!file.Open(target, part)) {
+    bool open = file.Open(target, part);
+    if (!open) {  // a folder may have gone since it was seen: ask again, once
+        KnownFolders().clear();
+        EnsureFolder(HotUpdateLists::GetDirectoryName(target));
+        if (!rules.partFolder.empty()) EnsureFolder(rules.partFolder);
+        open = file.Open(target, part);
+    }
+    if (!open) {
         engine::Log::Error("cannot write file " + target + ": " + file.error());
         co_return;
     }

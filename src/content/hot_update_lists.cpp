@@ -13,13 +13,14 @@ namespace fs = std::filesystem;
 namespace content {
 
 VersionIndex::VersionIndex(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) lines_.try_emplace(std::string(FirstField(line)), &line);
+    lines_.reserve(lines.size());
+    for (const std::string& line : lines) lines_.try_emplace(FirstField(line), line);
 }
 
-bool VersionIndex::MD5Matches(const std::string& name, const std::string& md5) const {
+bool VersionIndex::MD5Matches(std::string_view name, std::string_view md5) const {
     auto it = lines_.find(name);
     if (it == lines_.end()) return false;
-    auto second = SecondField(*it->second);
+    auto second = SecondField(it->second);
     return second && *second == md5;
 }
 

@@ -2,6 +2,7 @@
 // The list files of the hot update (version file, update list, download list) and the
 // operations that read and write them. The hot-update component builds on this.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -11,16 +12,16 @@
 namespace content {
 
 // Version-file lines by bundle name, keeping only the first line of each name, so that a long
-// version file compares in one pass.
+// version file compares in one pass. It refers to the lines, which must outlive it.
 class VersionIndex {
 public:
     explicit VersionIndex(const std::vector<std::string>& lines);
-    bool Contains(const std::string& name) const { return lines_.count(name) != 0; }
+    bool Contains(std::string_view name) const { return lines_.count(name) != 0; }
     // Whether the first line of that name carries md5 as its second field.
-    bool MD5Matches(const std::string& name, const std::string& md5) const;
+    bool MD5Matches(std::string_view name, std::string_view md5) const;
 
 private:
-    std::unordered_map<std::string, const std::string*> lines_;
+    std::unordered_map<std::string_view, std::string_view> lines_;  // name -> its line
 };
 
 class HotUpdateLists {

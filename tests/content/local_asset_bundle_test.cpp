@@ -76,6 +76,21 @@ TEST_F(LocalAssetBundleTest, LoadsWithDependenciesAndCachesByShortName) {
     EXPECT_EQ(again.name, "Quizbolt");
 }
 
+// The manifest came from the server: a dependency naming a file outside the resource folder is
+// never read; the bundle itself still loads.
+TEST_F(LocalAssetBundleTest, DependenciesOutsideTheResourceFolderAreNotRead) {
+    WriteManifest({{"ui/quizbolt.ab", {"../../outside.ab", "/tmp/abs.ab"}}});
+    WriteBundle("ui/quizbolt.ab", {{"UI/Quizbolt.json", "{}"}});
+    Answer a = Load("ui/quizbolt.ab");
+    EXPECT_TRUE(a.bundle);
+    for (const char* name : {"../../outside.ab", "/tmp/abs.ab"}) {
+        EXPECT_TRUE(h.log().Contains(std::string("dependency refused, it would be saved outside the resource folder: ") +
+                                     name))
+            << name;
+        for (auto& line : h.log().Lines()) EXPECT_FALSE(line.text.ends_with(std::string(",err:") + loader->m_assetPath + name));
+    }
+}
+
 TEST_F(LocalAssetBundleTest, ManifestIsLoadedOnceAndKept) {
     WriteManifest({{"a.ab", {}}, {"b.ab", {}}});
     WriteBundle("a.ab", {{"a.txt", "a"}});
