@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <variant>
 
@@ -17,6 +18,35 @@ namespace engine {
 namespace {
 
 using Value = std::variant<int, float, std::string>;
+struct Store;
+
+// The database a save writes to, kept open with one prepared statement per step of a save.
+// It keeps a write-ahead log: a commit appends to the log, which the system holds as soon as it
+// is written, so a killed process loses no committed save and a save needs no sync of its own;
+// a power cut can lose the last saves but never damages the file.
+class Database {
+public:
+    static std::unique_ptr<Database> OpenForSaving(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    // Every pending change of the store in one transaction; false and an error line when not.
+    bool Write(const Store& store);
+
+private:
+    Database() = default;
+    bool UsesLog();  // switches to the write-ahead log; false where it cannot be kept
+    bool Prepare(sqlite3_stmt*& statement, const char* sql);
+    bool Run(sqlite3_stmt* statement);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+};
 
 struct Store {
     std::string path;
@@ -24,6 +54,7 @@ struct Store {
     std::set<std::string> dirty;   // keys changed or deleted since the last save
     bool clearAll = false;
     bool writable = true;          // false when the file on disk could not be read
+    std::unique_ptr<Database> database;  // opened by the first save
 };
 
 // The store of the running world: the settings go with it (saved or not).
@@ -95,6 +126,73 @@ bool ReadAll(sqlite3* db) {
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);";
+
+std::unique_ptr<Database> Database::OpenForSaving(const std::string& path) {
+    std::unique_ptr<Database> d(new Database);
+    if (sqlite3_open_v2(path.c_str(), &d->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        Log::Error("settings database " + path + " cannot be opened for writing: " +
+                   (d->db_ ? sqlite3_errmsg(d->db_) : "no memory"));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(d->db_, 2000);
+    // Where the file system cannot keep a log beside the file, every commit is synced instead.
+    if (!Exec(d->db_, d->UsesLog() ? "PRAGMA synchronous=NORMAL;" : "PRAGMA synchronous=FULL;")) return nullptr;
+    if (!Exec(d->db_, kSchema) || !d->Prepare(d->begin_, "BEGIN IMMEDIATE") || !d->Prepare(d->commit_, "COMMIT") ||
+        !d->Prepare(d->rollback_, "ROLLBACK") || !d->Prepare(d->clear_, "DELETE FROM settings") ||
+        !d->Prepare(d->put_, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?, ?, ?)") ||
+        !d->Prepare(d->delete_, "DELETE FROM settings WHERE key = ?"))
+        return nullptr;
+    return d;
+}
+
+Database::~Database() {
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, clear_, put_, delete_}) sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+bool Database::UsesLog() {
+    sqlite3_stmt* mode = nullptr;
+    bool wal = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
+               sqlite3_step(mode) == SQLITE_ROW && ColumnText(mode, 0) == "wal";
+    sqlite3_finalize(mode);
+    return wal;
+}
+
+bool Database::Prepare(sqlite3_stmt*& statement, const char* sql) {
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) == SQLITE_OK) return true;
+    Log::Error(std::string("settings database: ") + sqlite3_errmsg(db_));
+    return false;
+}
+
+bool Database::Run(sqlite3_stmt* statement) {
+    bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return done;
+}
+
+bool Database::Write(const Store& s) {
+    bool ok = Run(begin_) && (!s.clearAll || Run(clear_));
+    for (auto it = s.dirty.begin(); ok && it != s.dirty.end(); ++it) {
+        auto v = s.values.find(*it);
+        sqlite3_stmt* statement = v == s.values.end() ? delete_ : put_;
+        sqlite3_bind_text(statement, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+        if (v != s.values.end()) {
+            sqlite3_bind_int(statement, 2, static_cast<int>(v->second.index()));
+            if (auto* i = std::get_if<int>(&v->second)) sqlite3_bind_int(statement, 3, *i);
+            else if (auto* f = std::get_if<float>(&v->second)) sqlite3_bind_double(statement, 3, *f);
+            else {
+                const std::string& text = std::get<std::string>(v->second);
+                sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            }
+        }
+        ok = Run(statement);
+    }
+    if (ok && Run(commit_)) return true;
+    Log::Error("settings not saved to " + s.path + ": " + sqlite3_errmsg(db_));
+    Run(rollback_);
+    return false;
+}
 
 }  // namespace
 
@@ -183,49 +281,15 @@ bool PlayerPrefs::Save() {
         Log::Error("settings not saved: " + s.path + " could not be read and is left untouched");
         return false;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Log::Error("settings database " + s.path + " cannot be opened for writing: " +
-                   (db ? sqlite3_errmsg(db) : "no memory"));
-        sqlite3_close(db);
+    if (!s.database) s.database = Database::OpenForSaving(s.path);
+    if (!s.database) return false;
+    if (!s.database->Write(s)) {
+        s.database.reset();  // opened afresh by the next save
         return false;
     }
-    sqlite3_busy_timeout(db, 2000);
-    bool ok = Exec(db, "PRAGMA synchronous=FULL;") && Exec(db, kSchema) && Exec(db, "BEGIN IMMEDIATE;");
-    if (ok && s.clearAll) ok = Exec(db, "DELETE FROM settings;");
-    sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* del = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?, ?, ?)", -1, &put,
-                                  nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
-    for (auto it = s.dirty.begin(); ok && it != s.dirty.end(); ++it) {
-        auto v = s.values.find(*it);
-        sqlite3_stmt* stmt = v == s.values.end() ? del : put;
-        sqlite3_reset(stmt);
-        sqlite3_bind_text(stmt, 1, it->data(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
-        if (v != s.values.end()) {
-            sqlite3_bind_int(stmt, 2, static_cast<int>(v->second.index()));
-            if (auto* i = std::get_if<int>(&v->second)) sqlite3_bind_int(stmt, 3, *i);
-            else if (auto* f = std::get_if<float>(&v->second)) sqlite3_bind_double(stmt, 3, *f);
-            else {
-                const std::string& text = std::get<std::string>(v->second);
-                sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-            }
-        }
-        ok = sqlite3_step(stmt) == SQLITE_DONE;
-    }
-    sqlite3_finalize(put);
-    sqlite3_finalize(del);
-    ok = ok && Exec(db, "COMMIT;");
-    if (!ok) {
-        Log::Error("settings not saved to " + s.path + ": " + sqlite3_errmsg(db));
-        Exec(db, "ROLLBACK;");
-    } else {
-        s.dirty.clear();
-        s.clearAll = false;
-    }
-    sqlite3_close(db);
-    return ok;
+    s.dirty.clear();
+    s.clearAll = false;
+    return true;
 }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Window frame cost, side by side with a window that only clears and presents (bench/sdl_loop),
-both in one Xvfb server at the same size and frame rate: CPU time (user and system, every
-thread, the GL rasteriser's too) per frame over the frames between a short and a long run of
-each, so start-up cancels out; and the share of a core a static main menu takes.
+"""Window cases of bench/run: the cost of a window frame, side by side with a window that only
+clears and presents (bench/sdl_loop), both in one Xvfb server at the same size and frame rate:
+CPU time (user and system, every thread, a GL rasteriser's too) per frame over the frames
+between a short and a long run of each, so start-up cancels out; the share of a core a static
+main menu takes; and one answer's settings save on the main thread (bench/settings_save).
 
-    bench/frame_cost.py [BUILD_DIR] [RUNS]       (needs xvfb-run)
+    bench/window_cases.py [BUILD_DIR] [RUNS]       (needs xvfb-run)
+
+Prints its figures, and ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target ratio
 """
 import os
 import shutil
@@ -71,6 +74,12 @@ def main():
     print(f"empty clear+present loop:                {floor * 1000:.2f} ms CPU")
     print(f"ratio: {play / floor:.2f}x")
     print(f"static main menu at {FPS} fps: {100 * menu / wall:.1f} % of a core")
+    save = float(subprocess.run([os.path.join(build, "bench/settings_save"), "2000"], check=True,
+                                capture_output=True, text=True).stdout)
+    print(f"one answer's settings save: {save:.4f} ms on the main thread")
+    print(f"ROW\twindow frame 1080x1920, play page\t{play * 1000:.2f}\tclear+present loop\t{floor * 1000:.2f}\t2.0")
+    print(f"ROW\tstatic main menu, CPU ms per s\t{1000 * menu / wall:.1f}\tone core\t1000\t0.05")
+    print(f"ROW\tsettings save, main thread\t{save:.4f}\tbudget\t0.3\t1.0")
 
 
 main()

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Start-up benchmark: time from process start to the main menu's "MainMenu Show" log line,
-headless, side by side with the floor (bench/sdl_floor: SDL video and audio, a window, a
+"""Start-up cases of bench/run: time from process start to the main menu's "MainMenu Show" log
+line, headless, side by side with the floor (bench/sdl_floor: SDL video and audio, a window, a
 renderer and an audio device, one frame presented), both timed to their line on standard error
-the same way; and the peak resident memory of a full headless run.
+the same way, runs interleaved; and the peak resident memory of a full headless run.
 
-    bench/boot_time.py [BUILD_DIR] [RUNS]
+    bench/startup_cases.py [BUILD_DIR] [RUNS]
+
+Prints its figures, and ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target ratio
 """
 import os
 import resource
@@ -58,3 +60,5 @@ print(f"start to \"MainMenu Show\": median {statistics.median(menu) * 1000:.1f} 
 print(f"floor (SDL window, renderer, audio device, one frame): median {statistics.median(base) * 1000:.1f} ms")
 print(f"ratio: {statistics.median(menu) / statistics.median(base):.2f}x the floor")
 print(f"peak resident memory of a 600-frame headless run: {rss:.1f} MiB")
+print(f"ROW\tstart to MainMenu Show, headless\t{statistics.median(menu) * 1000:.1f}\tSDL window+audio floor\t"
+      f"{statistics.median(base) * 1000:.1f}\t2.0")
