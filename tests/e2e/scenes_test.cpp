@@ -74,6 +74,31 @@ TEST(WSConsoleScene, ATypedMessageComesBackFromTheEchoServer) {
     EXPECT_EQ(g.Quit(), 0);
 }
 
+TEST(PageDemoScene, PageMgrOpensTheDemonstrationPageIntoALayerAndAgainAfterItCloses) {
+    TempDir data, shots;
+    GameProcess g(data.str(), "skip", {"--scene", "PageDemo"});
+    ASSERT_TRUE(g.Frames(2));
+    const std::string page = "scene:UIRoot/UILayer1/Start(Clone)";
+    std::string tree = g.Tree("scene:UIRoot");
+    for (const char* part : {"UIRoot/UILayer0:Object, UIRoot/UILayer1:Object, UIRoot/UILayer1/Start(Clone):Object",
+                             "UIRoot/UILayer2:Object, UIRoot/Tips:Object"})
+        EXPECT_NE(tree.find(part), std::string::npos) << part << " in " << tree;
+    EXPECT_EQ(g.Text(page + "/Panel/Count"), "第 1 次打开");
+    const std::string shot = (shots / "page.png").string();
+    EXPECT_EQ(g.Do("screenshot " + shot), "ok screenshot " + shot);
+    EXPECT_TRUE(IsPng(shot));
+
+    ASSERT_TRUE(g.Click(page + "/Panel/Close"));
+    ASSERT_TRUE(g.Frames(1));
+    EXPECT_EQ(g.Tree("scene:UIRoot/UILayer1"), "UIRoot/UILayer1:Object");
+    ASSERT_TRUE(g.Click("scene:PageDemo/Open"));
+    ASSERT_TRUE(g.Frames(1));
+    EXPECT_EQ(g.Text(page + "/Panel/Count"), "第 2 次打开");
+    EXPECT_EQ(g.LogCount("StartController Show"), 2);
+    EXPECT_EQ(g.LogCount("View AdapteScreen"), 1);  // one page, built once
+    EXPECT_EQ(g.Quit(), 0);
+}
+
 TEST(SceneCommands, WrongPathsAndKindsGetErrorLines) {
     TempDir data;
     GameProcess g(data.str(), "skip", {"--scene", "WSConsole"});
