@@ -72,6 +72,14 @@ protected:
         return lines;
     }
 
+    using Start = std::function<engine::Routine()>;
+    std::vector<Start> Older() {
+        return {[this] { return mgr->WWWGet(); }, [this] { return mgr->WWWPost(); }};
+    }
+    Start Current() {
+        return [this] { return mgr->GetRequest(); };
+    }
+
     Harness h;
     HttpServer site{HttpServer::Tls{}};
     HttpServer game;
@@ -134,8 +142,8 @@ TEST_F(NetMgrTest, ADownServerIsAPlainLineForTheOlderDownloaderAndAnErrorLineOth
     testing_support::DeadPort dead;
     services::NetConfig().gameServer = dead.Url("");
     services::NetConfig().publicSite = dead.Url("/");
-    for (auto start : {&services::NetMgr::WWWGet, &services::NetMgr::WWWPost}) {
-        auto lines = Run((mgr->*start)());
+    for (auto start : Older()) {
+        auto lines = Run(start());
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].first, LogType::Info);
         EXPECT_FALSE(lines[0].second.empty());
@@ -149,8 +157,8 @@ TEST_F(NetMgrTest, CredentialsNeverReachTheLog) {
     std::vector<std::string> logged;
     for (bool fails : {false, true}) {
         missing = fails;
-        for (auto start : {&services::NetMgr::WWWPost, &services::NetMgr::WWWGet, &services::NetMgr::GetRequest}) {
-            Run((mgr->*start)());
+        for (auto start : {Older()[0], Older()[1], Current()}) {
+            Run(start());
             for (const std::string& t : h.log().Texts()) logged.push_back(t);
         }
     }
