@@ -123,5 +123,15 @@ TEST(SceneCommands, WrongPathsAndKindsGetErrorLines) {
     EXPECT_EQ(g.Quit(), 0);
 }
 
+TEST(SceneCommands, TheBundleDebugPanelIsDrivenLikeTheOtherScenes) {
+    TempDir data;
+    GameProcess g(data.str(), "skip", {"--scene", "ABDebug"});
+    ASSERT_TRUE(g.Frames(1));
+    EXPECT_EQ(g.Text("scene:ABDebug/Info"), "正在初始化......");
+    EXPECT_TRUE(g.Click("scene:ABDebug/LuaTest"));
+    EXPECT_NE(g.Tree("scene:ABDebug").find("ABDebug/RunGame:Image+Button"), std::string::npos);
+    EXPECT_EQ(g.Quit(), 0);
+}
+
 }  // namespace
 }  // namespace e2e
