@@ -1,6 +1,7 @@
 // A whole hot-update pass of a fresh install against a resource folder made from the input:
 // files separated by lines "----", each a first line with its name and then its bytes.
 #include <filesystem>
+#include <fstream>
 
 #include "content/hot_update.h"
 #include "engine/engine_components.h"
@@ -24,7 +25,11 @@ void WriteServedFiles(const std::string& input, const fs::path& folder) {
         std::size_t line = entry.find('\n');
         fs::path name = fs::path(entry.substr(0, line)).lexically_normal();
         if (name.empty() || name.is_absolute() || *name.begin() == ".." || name.filename().empty()) continue;
-        testing_support::WriteFile(folder / name, line == std::string::npos ? "" : entry.substr(line + 1));
+        // Names may clash ("a" and "a/b"): such a file is left out.
+        std::error_code error;
+        fs::create_directories((folder / name).parent_path(), error);
+        std::ofstream out(folder / name, std::ios::binary);
+        if (!error && out) out << (line == std::string::npos ? std::string() : entry.substr(line + 1));
     }
 }
 
