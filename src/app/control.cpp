@@ -1,7 +1,9 @@
 #include "app/control.h"
 
+#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "app/scene_control.h"
 #include "content/text_lines.h"
 #include "engine/input.h"
+#include "engine/launch_options.h"
 #include "engine/settings.h"
 #include "engine/world.h"
 #include "ui/root.h"
@@ -106,7 +109,8 @@ ControlAction ControlChannel::Execute(const std::string& raw) {
     else if (cmd == "text") Text(arg);
     else if (cmd == "tree") Tree(arg);
     else if (cmd == "settings") Settings();
-    else Reply("error unknown command \"" + cmd + "\" (commands: frames, click, key, type, text, tree, settings, screenshot, quit)");
+    else if (cmd == "window") Window(arg);
+    else Reply("error unknown command \"" + cmd + "\" (commands: frames, click, key, type, text, tree, settings, window, screenshot, quit)");
     return {};
 }
 
@@ -185,6 +189,31 @@ void ControlChannel::Settings() {
         }
     }
     Reply("settings " + all.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// The event the window system would send, pushed onto SDL's queue so that it takes the same way
+// as a real one; "fullscreen" is the F11 key.
+void ControlChannel::Window(const std::string& arg) {
+    static const std::pair<const char*, SDL_WindowEventID> kEvents[] = {
+        {"hide", SDL_WINDOWEVENT_HIDDEN},        {"show", SDL_WINDOWEVENT_SHOWN},
+        {"minimise", SDL_WINDOWEVENT_MINIMIZED}, {"restore", SDL_WINDOWEVENT_RESTORED},
+        {"blur", SDL_WINDOWEVENT_FOCUS_LOST},    {"focus", SDL_WINDOWEVENT_FOCUS_GAINED}};
+    SDL_Event e{};
+    if (arg == "fullscreen") {
+        if (engine::LaunchOptions::Current().headless) return Reply("error window fullscreen: there is no window headless");
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = SDL_SCANCODE_F11;
+        e.key.keysym.sym = SDLK_F11;
+    } else {
+        auto known = std::find_if(std::begin(kEvents), std::end(kEvents), [&](const auto& k) { return arg == k.first; });
+        if (known == std::end(kEvents))
+            return Reply("error window wants hide, show, minimise, restore, blur, focus or fullscreen, not \"" + arg + "\"");
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = known->second;
+    }
+    if (SDL_PushEvent(&e) < 0) return Reply("error window " + arg + ": " + SDL_GetError());
+    Reply("ok window " + arg);
 }
 
 }  // namespace app

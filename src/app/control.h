@@ -29,6 +29,7 @@ private:
     void Text(const std::string& arg);
     void Tree(const std::string& arg);
     void Settings();
+    void Window(const std::string& arg);
     std::ostream& out_;
 };
 

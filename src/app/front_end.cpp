@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/away_pause.h"
 #include "app/command_source.h"
 #include "app/control.h"
 #include "app/display.h"
@@ -42,7 +43,8 @@ struct SdlSession {
     explicit SdlSession(bool headless) {
         if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours save progress first
-        ok = SDL_Init(headless ? 0 : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        // Headless, the event queue carries the window events the control channel pushes.
+        ok = SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
     ~SdlSession() { SDL_Quit(); }
 };
@@ -50,7 +52,8 @@ struct SdlSession {
 class FrameLoop {
 public:
     FrameLoop(const engine::LaunchOptions& o, engine::World& world, Display& display)
-        : options_(o), world_(world), display_(display), control_(std::cout), dt_(o.headless ? o.dt : 1.0 / 60) {
+        : options_(o), world_(world), display_(display), away_(world), control_(std::cout),
+          dt_(o.headless ? o.dt : 1.0 / 60) {
         world_.AddFrameHook(engine::FramePhase::Draw, [this] {
             if (engine::Canvas* c = world_.canvas()) c->Clear(kBackground);
         }, -1000);
@@ -151,6 +154,7 @@ private:
     const engine::LaunchOptions& options_;
     engine::World& world_;
     Display& display_;
+    AwayPause away_;
     ControlChannel control_;
     double dt_;
     int pending_ = 0;  // frames to run before the next command

@@ -1,5 +1,6 @@
-// The "offscreen" display back end: no window and no events; a software surface is made on
-// the first frame asked to be drawn (screenshots), so it runs without a display.
+// The "offscreen" display back end: no window; a software surface is made on the first frame
+// asked to be drawn (screenshots), so it runs without a display. The only events are those the
+// control channel pushes, already seen by SDL's event watches, so each frame drops them.
 #include <SDL2/SDL.h>
 
 #include "app/display.h"
@@ -18,7 +19,7 @@ public:
         if (surface_) SDL_FreeSurface(surface_);
     }
 
-    void PumpEvents(engine::World&) override {}
+    void PumpEvents(engine::World&) override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
 
     engine::Canvas* BeginFrame(bool draw) override {
         drawing_ = draw;

@@ -1,5 +1,7 @@
 // The "window" display back end: an SDL window drawn through SdlCanvas, its platform events
 // (pointer, keys, resizing, close) turned into the world's input, and the measured frame time.
+// F11 and Alt+Enter switch it between a window and desktop fullscreen; it draws at the
+// display's full resolution where the platform offers high DPI.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -39,6 +41,10 @@ std::string KeyName(SDL_Keycode k) {
     }
 }
 
+bool TogglesFullscreen(const SDL_Keysym& k) {
+    return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
+}
+
 // The window's own pixels are the frame buffer: each frame draws into them only where the
 // picture changed and hands just those areas to the window system, so a still screen costs
 // nothing and a moving countdown bar costs the bar. (A GPU renderer would redraw and copy the
@@ -56,22 +62,31 @@ public:
         // few areas sends only those; SDL would otherwise emulate it with a whole-screen texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_ = SDL_CreateWindow("Quizbolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
         last_ = SDL_GetPerformanceCounter();
         return window_ && MakeRenderer();
     }
 
     void PumpEvents(engine::World& world) override {
         engine::Input& input = world.input();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        int w = 0, h = 0, ww = 0, wh = 0;
+        // Mouse positions come in window units; the world's screen is in drawn pixels, more of
+        // them on a high-DPI display.
+        auto measure = [&] {
+            SDL_GetWindowSizeInPixels(window_, &w, &h);
+            SDL_GetWindowSize(window_, &ww, &wh);
+        };
+        auto pixels = [&](int x, int y) {
+            return glm::vec2{ww > 0 ? x * float(w) / ww : float(x), wh > 0 ? y * float(h) / wh : float(y)};
+        };
+        measure();
         for (SDL_Event e; SDL_PollEvent(&e);) {
             using T = engine::PointerEvent::Type;
             switch (e.type) {
                 case SDL_QUIT: engine::Application::Quit(0); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                        SDL_GetWindowSizeInPixels(window_, &w, &h);
+                        measure();
                         world.SetScreenSize(w, h);
                         surfaceStale_ = true;
                     }
@@ -81,11 +96,11 @@ public:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;  // touches come as fingers
                     input.Push(engine::PointerEvent{e.type == SDL_MOUSEBUTTONDOWN ? T::Down : T::Up,
-                                                    {float(e.button.x), float(e.button.y)}, 0});
+                                                    pixels(e.button.x, e.button.y), 0});
                     break;
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    input.Push(engine::PointerEvent{T::Move, {float(e.motion.x), float(e.motion.y)}, 0});
+                    input.Push(engine::PointerEvent{T::Move, pixels(e.motion.x, e.motion.y), 0});
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERUP:
@@ -98,6 +113,10 @@ public:
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     if (e.key.repeat) break;
+                    if (TogglesFullscreen(e.key.keysym)) {  // the window's, not the game's
+                        if (e.type == SDL_KEYDOWN) ToggleFullscreen();
+                        break;
+                    }
                     std::string key = KeyName(e.key.keysym.sym);
                     bool typesText = SDL_IsTextInputActive() && !(e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) &&
                                      engine::InputField::TypesCharacter(key);
@@ -108,6 +127,18 @@ public:
                 default: break;
             }
         }
+    }
+
+    // The new size arrives as a size change; the content keeps the whole design (the UI root
+    // centres it on a wide screen).
+    void ToggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            return engine::Log::Warning(std::string("cannot switch the window to ") + (full ? "a window" : "fullscreen") +
+                                        ": " + SDL_GetError());
+        // Not every window system gives the old size back (X without a window manager does not).
+        if (full) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     }
 
     // While the device "vibrates" the picture shakes a little (drawn whole, displaced).
@@ -201,6 +232,7 @@ private:
     Fonts& fonts_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // to come back to from fullscreen
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<RetainedCanvas> retained_;
     bool surfaceStale_ = false;  // the window was resized: its surface is a new one
