@@ -30,7 +30,10 @@ int LogFn(lua_State* L) {
 
 int Print(lua_State* L) {
     std::string line;
-    for (int i = 1, n = lua_gettop(L); i <= n; ++i) line += (i > 1 ? "\t" : "") + Text(L, i);
+    for (int i = 1, n = lua_gettop(L); i <= n; ++i) {
+        if (i > 1) line += '\t';
+        line += Text(L, i);
+    }
     SendOf(L)({Kind::Info, {line}});
     return 0;
 }

@@ -11,7 +11,10 @@ namespace ui {
 std::string TreeText(UIObject& o) {
     std::string s = o.name() + ":" + o.typeName();
     std::string t = o.text();
-    if (!t.empty()) s += "=" + nlohmann::json(t).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!t.empty()) {
+        s += '=';
+        s += nlohmann::json(t).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     if (!o.shown()) s += "(hidden)";
     if (UIComponent* c = o.AsComponent()) {
         for (auto& ctl : c->controllers()) s += " {" + ctl->name() + "=" + std::to_string(ctl->selectedIndex()) + "}";
