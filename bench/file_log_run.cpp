@@ -1,0 +1,192 @@
+// The file logger against spdlog's asynchronous logger, each in a process of its own, run in
+// turns on the same clock with the same work: 1,000,000 entries from 4 threads, every entry
+// handed to the file before the writer takes the next ones (spdlog flushes after each), then
+// the writer's processor time while nothing is logged for 2 seconds.
+//
+//   file_log_run [ROUNDS]            runs both sides ROUNDS times (default 3), prints a table
+//   file_log_run one quizbolt|spdlog DIR   one side, one round: prints "seconds idle_cpu_seconds"
+//
+// Both write the same bytes: "[Log] message <i> from thread <t>", then an empty stack line.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spdlog/async.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/application.h"
+#include "engine/log.h"
+#include "engine/world.h"
+#include "services/log_util.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kThreads = 4;
+constexpr int kPerThread = 250000;
+constexpr double kIdleSeconds = 2.0;
+
+std::uintmax_t ExpectedBytes() {
+    std::uintmax_t total = 0;
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kPerThread; ++i)
+            total += std::string("[Log] message " + std::to_string(i) + " from thread " + std::to_string(t) + "\n\n").size();
+    return total;
+}
+
+std::uintmax_t FolderBytes(const fs::path& dir) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) total += e.file_size(ec);
+    return total;
+}
+
+double ProcessCpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Produces every entry from the threads, waits until the file holds all of them, then measures
+// the processor time of the idle process (only the writer thread is left).
+void Measure(const fs::path& dir, const std::function<void(int, int)>& log) {
+    const std::uintmax_t expected = ExpectedBytes();
+    Clock::time_point start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) log(t, i);
+        });
+    for (auto& th : threads) th.join();
+    Clock::time_point deadline = start + std::chrono::seconds(120);
+    while (FolderBytes(dir) < expected && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (FolderBytes(dir) != expected) {
+        std::printf("incomplete %ju of %ju bytes\n", FolderBytes(dir), expected);
+        std::exit(1);
+    }
+    double before = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::duration<double>(kIdleSeconds));
+    double idle = ProcessCpuSeconds() - before;
+    std::printf("%.6f %.6f\n", seconds, idle);
+    std::fflush(stdout);
+}
+
+int RunQuizbolt(const fs::path& dir) {
+    engine::Log::SetEcho(false);
+    engine::Application::SetPersistentDataPath(dir.string());
+    engine::World world;
+    if (!services::LogUtil::Start(services::LogMessageType::Log)) return 1;
+    Measure(dir, [](int t, int i) {
+        engine::Log::Info("message " + std::to_string(i) + " from thread " + std::to_string(t));
+    });
+    services::LogUtil::Stop();
+    return 0;
+}
+
+int RunSpdlog(const fs::path& dir) {
+    spdlog::init_thread_pool(8192, 1);
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((dir / "spdlog.log").string(), false);
+    auto logger = std::make_shared<spdlog::async_logger>("bench", sink, spdlog::thread_pool(),
+                                                         spdlog::async_overflow_policy::block);
+    logger->set_pattern("%v");
+    logger->flush_on(spdlog::level::trace);
+    Measure(dir, [&](int t, int i) { logger->info("[Log] message {} from thread {}\n", i, t); });
+    logger.reset();
+    spdlog::shutdown();
+    return 0;
+}
+
+struct Result {
+    double seconds = 0;
+    double idle = 0;
+};
+
+bool RunChild(const char* self, const std::string& side, Result& out) {
+    fs::path dir = fs::temp_directory_path() / ("file_log_run-" + side + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string outFile = (dir.string() + ".out");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string dirText = dir.string();
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>("one"), const_cast<char*>(side.c_str()),
+                    const_cast<char*>(dirText.c_str()), nullptr};
+    pid_t pid = 0;
+    bool ok = posix_spawn(&pid, self, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ok = ok && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (std::FILE* f = std::fopen(outFile.c_str(), "r")) {
+        ok = ok && std::fscanf(f, "%lf %lf", &out.seconds, &out.idle) == 2;
+        std::fclose(f);
+    } else {
+        ok = false;
+    }
+    fs::remove_all(dir);
+    fs::remove(outFile);
+    return ok;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "one") {
+        std::string side = argv[2];
+        if (side == "quizbolt") return RunQuizbolt(argv[3]);
+        if (side == "spdlog") return RunSpdlog(argv[3]);
+        return 2;
+    }
+    int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    std::string self = fs::canonical("/proc/self/exe").string();
+    std::vector<double> ours, theirs, oursIdle, theirsIdle;
+    for (int r = 0; r < rounds; ++r) {
+        for (const char* side : {"quizbolt", "spdlog"}) {
+            Result res;
+            if (!RunChild(self.c_str(), side, res)) {
+                std::fprintf(stderr, "file_log_run: the %s run failed\n", side);
+                return 1;
+            }
+            bool mine = std::string(side) == "quizbolt";
+            (mine ? ours : theirs).push_back(res.seconds);
+            (mine ? oursIdle : theirsIdle).push_back(res.idle);
+        }
+    }
+    const double messages = double(kThreads) * kPerThread;
+    double a = Median(ours), b = Median(theirs);
+    std::printf("File logger, %d x %d entries from %d threads, median of %d runs each\n", kThreads, kPerThread, kThreads,
+                rounds);
+    std::printf("| What | LogUtil | spdlog async | Ratio |\n|---|---|---|---|\n");
+    std::printf("| Entries written | %.0f /s (%.3f s) | %.0f /s (%.3f s) | %.2fx |\n", messages / a, a, messages / b, b,
+                b / a);
+    std::printf("| Writer CPU over %.0f s idle | %.1f ms | %.1f ms | |\n", kIdleSeconds, Median(oursIdle) * 1e3,
+                Median(theirsIdle) * 1e3);
+    return 0;
+}
