@@ -50,6 +50,18 @@ struct Logger {
     int fd = -1;
     int hook = 0;
     std::string path;
+
+    // A process that ends while started still ends its writer (a running std::thread at exit
+    // would terminate the process).
+    ~Logger() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard l(lock);
+            stopWriter = true;
+            wake.notify_one();
+        }
+        thread.join();
+    }
 };
 
 Logger& State() {
