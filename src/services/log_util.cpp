@@ -25,8 +25,10 @@ namespace {
 using Entry = std::unique_ptr<LogUtil::LogInfo>;
 
 // What the writer takes at once: a Stop waits for no more than one such write.
-constexpr std::size_t kBatchEntries = 256;
-constexpr std::size_t kBatchBytes = 256u << 10;
+constexpr std::size_t kBatchEntries = 4096;
+constexpr std::size_t kBatchBytes = 1u << 20;
+// The longest a producer at the bound waits for a running writer to make room.
+constexpr auto kRoomWait = std::chrono::milliseconds(500);
 
 std::size_t Weight(const LogUtil::LogInfo& info) { return info.Condition.size() + info.StackTrace.size() + 16; }
 
@@ -36,10 +38,12 @@ struct Logger {
     std::mutex lock;  // the queue, the pool, and the writer's state below
     std::condition_variable wake;     // entries, or stop, for the writer
     std::condition_variable written;  // the queue ran empty, for Drain
+    std::condition_variable room;     // the writer took entries, for producers at the bound
     std::deque<Entry> infos;
     std::size_t queuedBytes = 0;
     std::size_t dropped = 0;
     bool writerWaiting = false;
+    bool writerRunning = false;
     bool writing = false;
     bool stopWriter = false;
     std::shared_ptr<ObjectPool> pool;
@@ -153,6 +157,7 @@ bool LogUtil::Start(LogMessageType logType) {
         std::lock_guard lock(s.lock);
         s.pool = std::move(pool);
         s.stopWriter = false;
+        s.writerRunning = true;
     }
     s.fd = fd;
     s.path = path;
@@ -206,10 +211,14 @@ void LogUtil::Direct(LogMessageType type, std::string text) {
 void LogUtil::OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, LogMessageType type) {
     Logger& s = State();
     if (!s.started && static_cast<int>(type) > static_cast<int>(s.threshold.load())) return;
-    std::lock_guard lock(s.lock);
+    std::unique_lock lock(s.lock);
+    auto full = [&] { return s.infos.size() >= kMaxQueuedEntries || s.queuedBytes >= kMaxQueuedBytes; };
+    // A burst waits a little for a running writer; only then, or with no writer, the oldest goes.
+    if (full() && s.writerRunning)
+        s.room.wait_for(lock, kRoomWait, [&] { return !full() || !s.writerRunning; });
     Entry info;
-    if (s.infos.size() >= kMaxQueuedEntries || s.queuedBytes >= kMaxQueuedBytes) {
-        info = std::move(s.infos.front());  // the oldest gives way, and its record is reused
+    if (full()) {
+        info = std::move(s.infos.front());  // its record is reused
         s.infos.pop_front();
         s.queuedBytes -= Weight(*info);
         ++s.dropped;
@@ -231,32 +240,38 @@ void LogUtil::Write() {
     std::vector<std::size_t> ends;  // where each entry of the batch ends in the text
     std::string text;
     std::unique_lock lock(s.lock);
+    s.writerRunning = true;
     for (;;) {
         s.writerWaiting = true;
         s.wake.wait(lock, [&] { return s.stopWriter || !s.infos.empty(); });
         s.writerWaiting = false;
         if (s.stopWriter) break;
 
-        text.clear();
-        ends.clear();
-        if (s.dropped > 0) {
-            AppendEntry(text, LogMessageType::Warning,
-                        "LogUtil: " + std::to_string(s.dropped) + " earlier entries were dropped (the queue was full)", "");
-            ends.push_back(text.size());
-        }
         std::size_t droppedNote = s.dropped;
         s.dropped = 0;
-        while (!s.infos.empty() && batch.size() < kBatchEntries && text.size() < kBatchBytes) {
-            Entry& e = s.infos.front();
-            AppendEntry(text, e->LogType, e->Condition, e->StackTrace);
-            ends.push_back(text.size());
-            s.queuedBytes -= Weight(*e);
-            batch.push_back(std::move(e));
+        std::size_t bytes = 0;
+        while (!s.infos.empty() && batch.size() < kBatchEntries && bytes < kBatchBytes) {
+            std::size_t weight = Weight(*s.infos.front());
+            bytes += weight;
+            s.queuedBytes -= weight;
+            batch.push_back(std::move(s.infos.front()));
             s.infos.pop_front();
         }
         s.writing = true;
+        s.room.notify_all();
         lock.unlock();
 
+        text.clear();
+        ends.clear();
+        if (droppedNote > 0) {
+            AppendEntry(text, LogMessageType::Warning,
+                        "LogUtil: " + std::to_string(droppedNote) + " earlier entries were dropped (the queue was full)", "");
+            ends.push_back(text.size());
+        }
+        for (const Entry& e : batch) {
+            AppendEntry(text, e->LogType, e->Condition, e->StackTrace);
+            ends.push_back(text.size());
+        }
         int error = 0;
         std::size_t done = WriteAll(s.fd, text, error);
 
@@ -280,6 +295,8 @@ void LogUtil::Write() {
         if (error != 0) {
             std::string why = std::strerror(error);
             std::string path = s.path;
+            s.writerRunning = false;
+            s.room.notify_all();
             lock.unlock();
             // Logged without the lock: the line itself comes back through the hook.
             engine::Log::Error("LogUtil: cannot write " + path + " (" + why + "); entries stay queued until the next Start");
@@ -287,7 +304,9 @@ void LogUtil::Write() {
             break;
         }
     }
+    s.writerRunning = false;
     s.writing = false;
+    s.room.notify_all();
     s.written.notify_all();
 }
 

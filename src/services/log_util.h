@@ -6,8 +6,9 @@
 // takes it. The writer sleeps until there is something to write.
 //
 // The file is opened for appending, so a second start under the same name keeps the earlier
-// log whole. Entries wait in a bounded queue: at the bound the oldest is dropped, and the
-// writer says how many were dropped when it writes again. While stopped, messages of a type
+// log whole. Entries wait in a bounded queue: at the bound a message waits up to half a second
+// for a running writer to make room; past that, or while stopped, the oldest entry is dropped,
+// and the writer says how many were dropped when it writes again. While stopped, messages of a type
 // at most the threshold are still queued, and the next Start writes them.
 #include <chrono>
 #include <string>

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -50,16 +49,18 @@ protected:
     testing_support::Harness h;
 };
 
+// More than the queue holds: a running writer makes room, so nothing is dropped.
 TEST_F(LogUtilTest, EntriesFromFourThreadsAreWholeAndInOrder) {
     ASSERT_TRUE(LogUtil::Start(LogMessageType::Error));
-    constexpr int kPerThread = 3000;
+    constexpr int kPerThread = 40000;
+    static_assert(4 * kPerThread > LogUtil::kMaxQueuedEntries);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < kPerThread; ++i) {
                 // Two threads through the engine log, two straight to the file.
                 if (t % 2 == 0) engine::Log::Info("msg t" + std::to_string(t) + " n" + std::to_string(i));
-                else if (i % 10 == 0) LogUtil::Log("msg t{0} n{1}", t, i);
+                else if (i % 100 == 0) LogUtil::Log("msg t{0} n{1}", t, i);
                 else engine::Log::Info("msg t" + std::to_string(t) + " n" + std::to_string(i));
             }
         });
@@ -67,15 +68,15 @@ TEST_F(LogUtilTest, EntriesFromFourThreadsAreWholeAndInOrder) {
     for (auto& t : threads) t.join();
     ASSERT_TRUE(LogUtil::Drain(20s));
 
-    const std::regex entry(R"(\[Log\] msg t(\d) n(\d+))");
     int next[4] = {0, 0, 0, 0};
     int count = 0;
     for (const std::string& line : Lines(AllLogs(h.dataDir()))) {
         if (line.rfind("[Log] msg", 0) != 0) continue;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, entry)) << line;
-        int t = std::stoi(m[1]);
-        int i = std::stoi(m[2]);
+        // Exactly "[Log] msg t<digit> n<number>": anything mixed in breaks the shape.
+        int t = -1, i = -1, used = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "[Log] msg t%1d n%d%n", &t, &i, &used), 2) << line;
+        ASSERT_EQ(static_cast<std::size_t>(used), line.size()) << line;
+        ASSERT_TRUE(t >= 0 && t < 4) << line;
         EXPECT_EQ(i, next[t]) << "thread " << t;
         next[t] = i + 1;
         ++count;
