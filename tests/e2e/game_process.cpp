@@ -111,10 +111,11 @@ bool Judge(GameProcess& g, bool correctly) {
     return g.Click(tapRight ? "GamePlay.btn_right" : "GamePlay.btn_error") && g.Frames(2);
 }
 
-void PackShippedContent(const std::string& folder) {
-    std::filesystem::path source = testing_support::SourceResources();
+void PackShippedContent(const std::string& folder, const std::string& source) {
+    const std::filesystem::path shipped = testing_support::SourceResources();
     testing_support::ChildProcess pack(testing_support::BuildDir() + "/tools/pack/quizbolt-pack",
-                                       {source.string(), (source.parent_path() / "tools/pack/bundlemap.json").string(),
+                                       {source.empty() ? shipped.string() : source,
+                                        (shipped.parent_path() / "tools/pack/bundlemap.json").string(),
                                         folder + "/AssetsResources/Win", "--platform", "Win"});
     ASSERT_EQ(pack.Wait(), 0) << pack.errorText();
 }

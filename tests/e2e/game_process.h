@@ -56,8 +56,9 @@ private:
     std::string lastError_;
 };
 
-// The shipped resources packed by quizbolt-pack into folder, as a resource server holds them.
-void PackShippedContent(const std::string& folder);
+// The shipped resources (or a copy of them at source) packed by quizbolt-pack into folder, as
+// a resource server holds them.
+void PackShippedContent(const std::string& folder, const std::string& source = {});
 
 // Runs frames until the page is open; false when it did not open within maxFrames.
 bool WaitForPage(GameProcess& g, const std::string& page, int maxFrames = 300);

@@ -76,6 +76,18 @@ const std::vector<Hostile>& Cases() {
              PutEntry(tree / "AssetsResources/Win/Res.zip", "bomb.ab", std::string(64u << 20, '\0'));
          },
          nullptr},
+        // A sound package whose hotfix script never ends: it is stopped, and the next start
+        // replaces its bundle with the sound server's.
+        {"hostile script",
+         [](const fs::path& tree) {
+             const fs::path source = tree.parent_path() / "hostile-resources";
+             fs::copy(testing_support::SourceResources(), source, fs::copy_options::recursive);
+             testing_support::WriteFile(source / "Lua/hotfix_countdown.lua",
+                                        "while true do pcall(function() while true do end end) end\n");
+             fs::remove_all(tree / "AssetsResources");
+             ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(tree.string(), source.string()));
+         },
+         nullptr},
         {"damaged package entry",
          [](const fs::path& tree) {
              PutEntry(tree / "AssetsResources/Win/Res.zip", "luabundle.ab", "damaged on the way");
