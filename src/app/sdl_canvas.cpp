@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/fonts.h"
+#include "engine/content_limits.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -166,11 +167,21 @@ void SdlCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst, flo
     // Decoded once (the surface is renderer-independent); a failure is kept as an owned null.
     if (texture.backendHandle.use_count() == 0) {
         if (texture.bytes().empty()) return;
-        SDL_RWops* rw = SDL_RWFromConstMem(texture.bytes().data(), static_cast<int>(texture.bytes().size()));
-        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 0) : nullptr;
-        if (rw) SDL_RWclose(rw);
+        // Decoding allocates what the header declares: a small file may claim gigabytes.
+        std::string why;
+        SDL_Surface* surface = nullptr;
+        auto size = texture.DeclaredSize();
+        if (size && (size->first > engine::limits::kImageSide || size->second > engine::limits::kImageSide)) {
+            why = "it declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                  " pixels, above the limit of " + std::to_string(engine::limits::kImageSide) + " a side";
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(texture.bytes().data(), static_cast<int>(texture.bytes().size()));
+            surface = rw ? IMG_Load_RW(rw, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (!surface) why = IMG_GetError();
+        }
         if (!surface) {
-            engine::Log::Error("cannot decode the image " + texture.name() + ": " + IMG_GetError());
+            engine::Log::Error("cannot decode the image " + texture.name() + ": " + why);
             texture.backendHandle = std::shared_ptr<void>(static_cast<void*>(nullptr), [](void*) {});
             return;
         }

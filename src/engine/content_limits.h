@@ -25,6 +25,8 @@ inline constexpr int kUiDepth = 32;
 // Counts: copies a pool record creates in advance, items a UI list builds at once.
 inline constexpr int kPoolCopies = 1000;
 inline constexpr int kListItems = 10000;
+// Pixels on either side of an image decoded from content.
+inline constexpr int kImageSide = 8192;
 // Particles a particle system keeps alive at once.
 inline constexpr int kParticles = 10000;
 

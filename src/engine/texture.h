@@ -2,6 +2,8 @@
 // An image as encoded bytes (PNG/JPEG); the drawing back end decodes it on first use.
 #include <any>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,10 @@ public:
 
     const std::string& name() const { return name_; }
     const std::vector<unsigned char>& bytes() const { return bytes_; }
+    // Width and height as the PNG or JPEG header declares them, read without decoding; nothing
+    // for other formats or a cut header. A back end checks them against limits::kImageSide
+    // before it decodes, since decoding allocates what the header claims.
+    std::optional<std::pair<int, int>> DeclaredSize() const;
     // Filled by the back end that decodes it (pixel size and its own handle).
     int width = 0;
     int height = 0;

@@ -90,6 +90,39 @@ TEST_F(CanvasTest, ImagesAreDecodedOnceAndStretched) {
     EXPECT_EQ(lines, 1);  // reported once, not every frame
 }
 
+// Real files written by SDL_image: the header's size is read without decoding, and an image
+// wider or taller than the limit is refused before it is decoded.
+TEST_F(CanvasTest, ImagesLargerThanTheLimitAreNotDecoded) {
+    testing_support::TempDir dir;
+    auto png = [&](int w, int h) {
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 255, 255, 0, 255));
+        std::string file = (dir / (std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
+        EXPECT_EQ(IMG_SavePNG(src, file.c_str()), 0);
+        SDL_FreeSurface(src);
+        return engine::Texture::FromFile(file);
+    };
+    // A JPEG's head: start, a JFIF segment, fill bytes, then the frame with height and width.
+    auto jpeg = [](int w, int h) {
+        std::vector<unsigned char> b = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0,
+                                        0xFF, 0xFF, 0xC0, 0x00, 0x11, 0x08, static_cast<unsigned char>(h >> 8),
+                                        static_cast<unsigned char>(h), static_cast<unsigned char>(w >> 8),
+                                        static_cast<unsigned char>(w), 0x03};
+        return engine::Texture::FromBytes(b, "head");
+    };
+    for (auto [w, h] : {std::pair{3, 2}, std::pair{8193, 1}}) EXPECT_EQ(png(w, h)->DeclaredSize(), std::make_pair(w, h));
+    EXPECT_EQ(jpeg(640, 480)->DeclaredSize(), std::make_pair(640, 480));
+    EXPECT_EQ(engine::Texture::FromBytes({0x89, 'P', 'N', 'G'}, "cut")->DeclaredSize(), std::nullopt);
+    EXPECT_EQ(engine::Texture::FromBytes({0xFF, 0xD8, 0xFF, 0xE0, 0x00}, "cut")->DeclaredSize(), std::nullopt);
+
+    engine::LogCapture log;
+    auto wide = png(8193, 1);
+    canvas_->DrawImage(*wide, {0, 0, 200, 200}, 1.0f);
+    EXPECT_EQ(wide->width, 0);  // not decoded
+    EXPECT_EQ(At(10, 10).r, 0);
+    EXPECT_TRUE(log.Contains("cannot decode the image 8193x1: it declares 8193x1 pixels, above the limit of 8192 a side"));
+}
+
 TEST_F(CanvasTest, ChineseTextIsDrawnInsideItsBox) {
     if (!fonts_->usable()) GTEST_SKIP() << app::MissingFontMessage();
     engine::TextStyle style{40, engine::Color::Hex(0xFFFFFF), engine::Align::Center, engine::VAlign::Middle, true, false};
