@@ -135,7 +135,8 @@ struct WebSocketClient::Impl {
                 // From here the WebSocket's own time-outs apply.
                 beast::get_lowest_layer(ws).expires_never();
                 response.result(http::status::unknown);
-                ws.async_handshake(response, endpoint.host + ":" + endpoint.port, endpoint.target, [this](beast::error_code ec) {
+                std::string host = endpoint.host.find(':') == std::string::npos ? endpoint.host : "[" + endpoint.host + "]";
+                ws.async_handshake(response, host + ":" + endpoint.port, endpoint.target, [this](beast::error_code ec) {
                     // The answer is kept only when a whole HTTP response came back.
                     if (ec) return Fail(ec, response.result_int() != 0);
                     state = State::Open;
