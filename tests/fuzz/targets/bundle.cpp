@@ -2,6 +2,7 @@
 #include "engine/audio.h"
 #include "engine/bundle.h"
 #include "engine/template.h"
+#include "engine/texture.h"
 #include "fuzz/target.h"
 
 QUIZBOLT_FUZZ_TARGET(bundle) {
@@ -13,6 +14,7 @@ QUIZBOLT_FUZZ_TARGET(bundle) {
         bundle->LoadText(asset);
         bundle->LoadTemplate(asset);
         bundle->LoadAudioClip(asset);
+        if (auto texture = bundle->LoadTexture(asset)) texture->DeclaredSize();
     }
     engine::AssetBundleManifest::FromBundle(*bundle);
     return 0;
