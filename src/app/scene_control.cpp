@@ -14,7 +14,9 @@ using engine::GameObject;
 std::string Kinds(GameObject& o) {
     std::string kinds;
     auto add = [&](bool has, const char* name) {
-        if (has) kinds += (kinds.empty() ? "" : "+") + std::string(name);
+        if (!has) return;
+        if (!kinds.empty()) kinds += '+';
+        kinds += name;
     };
     add(o.GetComponent<engine::UICanvas>() != nullptr, "Canvas");
     add(o.GetComponent<engine::Image>() != nullptr, "Image");
@@ -29,7 +31,10 @@ void Describe(GameObject& o, const std::string& path, std::string& out) {
     if (!out.empty()) out += ", ";
     out += path + ":" + Kinds(o);
     std::string text;
-    if (SceneObjectText(o, text)) out += "=" + nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (SceneObjectText(o, text)) {
+        out += '=';
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     if (!o.activeInHierarchy()) out += "(hidden)";
     for (engine::Transform* child : o.transform()->children())
         Describe(*child->gameObject(), path + "/" + child->gameObject()->name(), out);

@@ -61,7 +61,10 @@ std::string FormatFloat(float value) {
     if (d.digits == "0") return out + "0";
     if (d.scale > maxDigits || d.scale < -3) {
         out += d.digits[0];
-        if (d.digits.size() > 1) out += "." + d.digits.substr(1);
+        if (d.digits.size() > 1) {
+            out += '.';
+            out += d.digits.substr(1);
+        }
         return out + Exponent(d.scale - 1);
     }
     if (d.scale <= 0) return out + "0." + std::string(-d.scale, '0') + d.digits;

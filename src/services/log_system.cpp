@@ -57,7 +57,10 @@ void Logger::Log(std::string_view message, std::source_location caller) { Log(me
 void Logger::Log(std::string_view message, const engine::Object* context, bool isShowStack, std::source_location caller) {
     (void)context;
     if (!EnableLog || LogLv != LogLevel::Info) return;
-    std::string line = "[" + LocalTime(UseFullTimeFormat) + "] " + std::string(message);
+    std::string line = "[";
+    line += LocalTime(UseFullTimeFormat);
+    line += "] ";
+    line += message;
     if (isShowStack) line += " @ " + CallerText(caller);
     engine::Log::Info(line + "\n");
 }

@@ -13,7 +13,8 @@ std::string NumberText(double value) {
         std::snprintf(buf, sizeof buf, "%.2f", value);
         std::string s = buf;
         while (!s.empty() && s.back() == '0') s.pop_back();
-        return s;
+        if (!s.empty() && s.back() == '.') s.pop_back();  // 82.999 shows as 83, not "83."
+        return s == "-0" ? "0" : s;
     }
     return buf;
 }
