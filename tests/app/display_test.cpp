@@ -9,19 +9,15 @@
 #include <string>
 
 #include "app/display.h"
+#include "app/dummy_video.h"
 #include "app/fonts.h"
 #include "engine/log.h"
 #include "support/harness.h"
 
 namespace {
 
-class DisplayBackEnds : public ::testing::Test {
+class DisplayBackEnds : public testing_support::DummyVideo {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window without a screen
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
     app::Fonts fonts_;
     testing_support::TempDir dir_;
 };

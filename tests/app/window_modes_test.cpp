@@ -9,17 +9,18 @@
 #include <vector>
 
 #include "app/display.h"
+#include "app/dummy_video.h"
 #include "app/fonts.h"
 #include "engine/input.h"
 #include "support/harness.h"
 
 namespace {
 
-class WindowModes : public ::testing::Test {
+class WindowModes : public testing_support::DummyVideo {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);  // a window without a screen
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        DummyVideo::SetUp();
+        if (HasFatalFailure()) return;
         display_ = app::OpenDisplay("window", 540, 960, fonts_);
         ASSERT_TRUE(display_);
         window_ = SDL_GetWindowFromID(1);
@@ -33,7 +34,7 @@ protected:
     }
     void TearDown() override {
         display_.reset();
-        SDL_Quit();
+        DummyVideo::TearDown();
     }
     // A key pressed and released, taken through a frame.
     void Press(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
