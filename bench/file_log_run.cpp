@@ -32,7 +32,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "services/log_util.h"
+#include "services/log/log_util.h"
 
 extern char** environ;
 

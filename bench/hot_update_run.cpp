@@ -12,15 +12,16 @@
 #include <memory>
 #include <string>
 
-#include "content/build_path.h"
 #include "content/hot_update.h"
+#include "content/register_components.h"
 #include "engine/application.h"
-#include "engine/engine_components.h"
 #include "engine/launch_options.h"
+#include "engine/register_components.h"
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "engine/web.h"
 #include "engine/world.h"
+#include "helpers/build_path.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     engine::Application::SetPersistentDataPath(mode == "unzip" ? fs::path(argv[3]).string() : argv[2]);
     engine::Application::SetResourcesPath(Resources());
     if (mode != "unzip") engine::LaunchOptions::Current().remoteBase = argv[3];
-    engine::RegisterEngineComponents();
-    content::RegisterHotUpdateComponents();
+    engine::RegisterComponents();
+    content::RegisterComponents();
     engine::World world;
     auto view = engine::Resources::LoadTemplate("Prefabs/HotUpdate");
     engine::GameObject* go = view ? view->Instantiate(nullptr, false) : nullptr;

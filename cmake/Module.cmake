@@ -1,16 +1,14 @@
-# quizbolt_module(NAME [SOURCES ...] [EXCLUDE ...] DEPS ...): a library from the listed sources,
-# or else from every .cpp in the folder (recursively) but the excluded ones, which a second
-# target of the same folder owns. The order of the targets is checked by scripts/check_includes.py.
+# quizbolt_module(NAME DEPS ...): the library of one folder under src/, from every .cpp in it and
+# its subfolders, except those of a subfolder with a CMakeLists.txt of its own (an executable of
+# the module). The order of the modules is checked by scripts/check_includes.py.
 function(quizbolt_module name)
-  cmake_parse_arguments(M "" "" "SOURCES;EXCLUDE;DEPS" ${ARGN})
-  if(M_SOURCES)
-    set(sources ${M_SOURCES})
-  else()
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    foreach(excluded ${M_EXCLUDE})
-      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
-    endforeach()
-  endif()
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(folder ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${folder}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

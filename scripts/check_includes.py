@@ -1,63 +1,44 @@
 #!/usr/bin/env python3
 """The one-way order of Quizbolt's modules, and the check that the code follows it.
 
-Lowest first; a module may use its own files and those of any lower tier, never a higher one,
-and the modules of one tier (ads and content, say) do not use each other:
+One folder under src/ is one module (and one CMake target, quizbolt_<folder>). Lowest first; a
+module may use its own files and those of any lower tier, never a higher one, and the modules of
+one tier (ads and content, say) do not use each other:
 
-    engine <- ui <- helpers <- frame <- ads, content <- game core
+    engine <- ui <- helpers <- frame <- ads, content <- game
            <- pages, scene, services <- play <- boot <- app, tools
 
-  engine     src/engine: the platform layer
-  ui         src/ui: the UI toolkit
-  helpers    pure helpers: paths, digests, strings (files of src/content and src/frame)
-  frame      src/frame: component bases, page registry, UI package loading
-  ads        src/ads            content    src/content
-  game core  GameData, SaveManager, its records, the question generator, GameDefine (src/game)
-  pages      src/pages          scene      src/scene          services   src/services
-  play       the play pages and the game scene's components (the rest of src/game)
-  boot       StartGame (src/frame/start_game.*)
-  app        src/app            tools      tools/
+  engine     the platform layer           ui         the UI toolkit
+  helpers    pure helpers: paths, digests, text lines and formats
+  frame      component bases, page registry, UI package loading
+  ads        rewarded-video ads           content    hot update, unpack, bundles, pools, Lua
+  game       the game core: progress store, records, question generator, constants
+  pages      menu and result pages        scene      scene behaviours
+  services   development services
+  play       the play pages and the game scene's components
+  boot       start-up and the registration of every module
+  app        the executables' front ends  tools      tools/ (the content packer, the echo server)
 
 Where a lower module must reach a higher one, it offers a hook that the higher one installs
 (the hotfix countdowns, for one, are bound by GameData).
 
-Checked: every #include "..." under src/ and tools/, and the DEPS of every quizbolt_module()
-in src/*/CMakeLists.txt. A line that runs against the order is reported as
+Checked: every #include "..." under src/ and tools/, the DEPS of every quizbolt_module() in
+src/*/CMakeLists.txt, and that the folders' include graph has no cycle. A fault is reported as
     FILE:LINE: MODULE includes OTHER (path)
+    cycle: A -> B -> A
 and the exit status is 1.  Usage: check_includes.py [ROOT]  (ROOT: the repository)
 """
 import pathlib
 import re
 import sys
 
-# Tiers, lowest first: each a list of (module, path patterns). A pattern ending in "/" is a
-# folder; any other is a file name without its extension. The longest matching pattern wins.
-TIERS = [
-    [("engine", ["src/engine/"])],
-    [("ui", ["src/ui/"])],
-    [("helpers", ["src/content/build_path", "src/content/digest", "src/content/safe_path",
-                  "src/content/text_lines", "src/frame/text_format"])],
-    [("frame", ["src/frame/"])],
-    [("ads", ["src/ads/"]), ("content", ["src/content/"])],
-    [("game core", ["src/game/game_data", "src/game/game_define", "src/game/question_data",
-                    "src/game/question_generator", "src/game/save_manager", "src/game/xml_record"])],
-    [("pages", ["src/pages/"]), ("scene", ["src/scene/"]), ("services", ["src/services/"])],
-    [("play", ["src/game/"])],
-    [("boot", ["src/frame/start_game"])],
-    [("app", ["src/app/"]), ("tools", ["tools/"])],
-]
+# Tiers, lowest first: each a list of modules, each module a folder.
+TIERS = [["engine"], ["ui"], ["helpers"], ["frame"], ["ads", "content"], ["game"],
+         ["pages", "scene", "services"], ["play"], ["boot"], ["app", "tools"]]
+FOLDERS = {module: ("tools/" if module == "tools" else f"src/{module}/") for tier in TIERS for module in tier}
+TARGETS = {f"quizbolt_{module}": module for module in FOLDERS if module != "tools"}
 
-# The CMake targets of the modules.
-TARGETS = {
-    "quizbolt_engine": "engine", "quizbolt_ui": "ui", "quizbolt_helpers": "helpers",
-    "quizbolt_frame": "frame", "quizbolt_ads": "ads", "quizbolt_content": "content",
-    "quizbolt_game_core": "game core", "quizbolt_pages": "pages", "quizbolt_scene": "scene",
-    "quizbolt_services": "services", "quizbolt_game": "play", "quizbolt_boot": "boot",
-    "quizbolt_app": "app",
-}
-
-TIER = {module: rank for rank, tier in enumerate(TIERS) for module, _ in tier}
-PATTERNS = sorted(((p, m) for tier in TIERS for m, ps in tier for p in ps), key=lambda pm: -len(pm[0]))
+TIER = {module: rank for rank, tier in enumerate(TIERS) for module in tier}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 MODULE_CALL = re.compile(r"quizbolt_module\(\s*(\w+)(.*?)\)", re.S)
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
@@ -65,9 +46,8 @@ SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
 
 def module_of(rel):
     """The module of a path relative to the root, or None."""
-    stem = rel.rsplit(".", 1)[0] if "." in rel.rsplit("/", 1)[-1] else rel
-    for pattern, module in PATTERNS:
-        if rel.startswith(pattern) if pattern.endswith("/") else stem == pattern:
+    for module, folder in FOLDERS.items():
+        if rel.startswith(folder):
             return module
     return None
 
@@ -85,7 +65,7 @@ def resolve(root, source, name):
     return "src/" + name  # a missing file is the compiler's to report; its folder still counts
 
 
-def check_includes(root):
+def check_includes(root, edges):
     faults = []
     for top in ("src", "tools"):
         for source in sorted((root / top).rglob("*")):
@@ -103,6 +83,8 @@ def check_includes(root):
                     continue
                 target = resolve(root, source, match.group(1))
                 used = module_of(target)
+                if used is not None and used != user:
+                    edges.setdefault(user, set()).add(used)
                 if used is not None and not allowed(user, used):
                     faults.append(f"{rel}:{number}: {user} includes {used} ({match.group(1)})")
     return faults
@@ -129,9 +111,31 @@ def check_targets(root):
     return faults
 
 
+def find_cycles(edges):
+    """Each cycle of the folder graph once, as its folders in order, the first one repeated."""
+    cycles, seen = [], set()
+
+    def walk(node, path):
+        for nxt in sorted(edges.get(node, ())):
+            if nxt in path:
+                cycle = path[path.index(nxt):]
+                key = frozenset(cycle)
+                if key not in seen:
+                    seen.add(key)
+                    cycles.append(cycle + [nxt])
+            elif len(path) < len(FOLDERS) + 1:
+                walk(nxt, path + [nxt])
+
+    for start in sorted(edges):
+        walk(start, [start])
+    return cycles
+
+
 def main(argv):
     root = pathlib.Path(argv[1] if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent).resolve()
-    faults = check_includes(root) + check_targets(root)
+    edges = {}
+    faults = check_includes(root, edges) + check_targets(root)
+    faults += ["cycle: " + " -> ".join(cycle) for cycle in find_cycles(edges)]
     for fault in faults:
         print(fault)
     if faults:

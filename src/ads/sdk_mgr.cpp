@@ -5,13 +5,13 @@
 #include "ads/ad_settings.h"
 #include "engine/log.h"
 #include "engine/world.h"
-#include "frame/text_format.h"
+#include "helpers/text_format.h"
 
 namespace ads {
 namespace {
 
 bool OnMainThread() { return std::this_thread::get_id() == SDKMGR::mainThreadId; }
-std::string MainThreadFlag() { return frame::FormatBool(OnMainThread()); }
+std::string MainThreadFlag() { return helpers::FormatBool(OnMainThread()); }
 
 std::string Shortest(float f) {
     char buf[32];
@@ -27,11 +27,11 @@ void LogThreaded(const std::string& text, const std::string& mainThreadLine = {}
 }
 
 std::string VerifyText(bool verify, int amount, const std::string& name) {
-    return std::string("verify:") + frame::FormatBool(verify) + " amount:" + std::to_string(amount) + " name:" + name;
+    return std::string("verify:") + helpers::FormatBool(verify) + " amount:" + std::to_string(amount) + " name:" + name;
 }
 
 std::string ArrivedText(bool valid, int type, const RewardExtraInfo& extra) {
-    return std::string("OnRewardArrived verify:") + frame::FormatBool(valid) + " rewardType:" + std::to_string(type) +
+    return std::string("OnRewardArrived verify:") + helpers::FormatBool(valid) + " rewardType:" + std::to_string(type) +
            " extraInfo:" + extra.ToString() + " on main thread: " + MainThreadFlag();
 }
 
@@ -89,7 +89,7 @@ void SDKMGR::callbackmethod(bool success, const std::string& message) {
 
 void SDKMGR::OnCallbackThreadChange(bool value) {
     callbackOnMainThread = value;
-    engine::Log::Info(std::string("callbackOnMainThread = ") + frame::FormatBool(value));
+    engine::Log::Info(std::string("callbackOnMainThread = ") + helpers::FormatBool(value));
 }
 
 std::shared_ptr<AdNative> SDKMGR::AdLoader() {

@@ -9,18 +9,18 @@
 #include <sstream>
 
 #include "app/scene_control.h"
-#include "content/text_lines.h"
 #include "engine/input.h"
 #include "engine/launch_options.h"
 #include "engine/settings.h"
 #include "engine/world.h"
+#include "helpers/text_lines.h"
 #include "ui/root.h"
 #include "ui/tree_text.h"
 
 namespace app {
 namespace {
 
-using content::Trim;
+using helpers::Trim;
 
 bool ValidKey(const std::string& k) {
     static const std::set<std::string> named = {"Backspace", "Return", "Escape", "Left", "Right", "Up", "Down", "Space"};
@@ -81,11 +81,11 @@ ui::UIObject* Resolve(const std::string& arg, std::string& error) {
 void ControlChannel::Reply(const std::string& line) { out_ << line << std::endl; }
 
 ControlAction ControlChannel::Execute(const std::string& raw) {
-    std::string line = Trim(raw);
+    std::string line = helpers::Trim(raw);
     if (line.empty() || line[0] == '#') return {};
     size_t space = line.find(' ');
     std::string cmd = line.substr(0, space);
-    std::string arg = space == std::string::npos ? std::string() : Trim(line.substr(space + 1));
+    std::string arg = space == std::string::npos ? std::string() : helpers::Trim(line.substr(space + 1));
     if (cmd == "frames") {
         int n = -1;
         auto [p, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), n);

@@ -14,13 +14,14 @@
 #include "app/control.h"
 #include "app/display.h"
 #include "app/fonts.h"
-#include "app/game_start.h"
+#include "app/launch.h"
 #include "app/log_file.h"
 #include "app/mixer_audio.h"
 #include "app/options.h"
 #include "app/preview.h"
 #include "app/resource_folder.h"
 #include "app/stop_signals.h"
+#include "boot/register_components.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -28,7 +29,7 @@
 #include "engine/settings.h"
 #include "engine/web.h"
 #include "engine/world.h"
-#include "services/log_util.h"
+#include "services/log/log_util.h"
 
 namespace app {
 namespace {
@@ -228,13 +229,13 @@ int Main(int argc, char** argv) {
         if (!o.preview.empty()) {
             if (!StartPreview(o.preview)) code = 1;
         } else if (!o.scene.empty()) {
-            RegisterComponents();
+            boot::RegisterComponents();
             if (!world.scenes().LoadScene(o.scene)) {
                 engine::Log::Error("no scene named " + o.scene);
                 code = 1;
             }
         } else {
-            StartGame();
+            LaunchGame();
         }
         if (code == 0) {
             FrameLoop loop(o, world, *display);

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "services/log_util.h"
+#include "services/log/log_util.h"
 
 namespace app {
 namespace {

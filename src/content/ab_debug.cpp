@@ -1,6 +1,5 @@
 #include "content/ab_debug.h"
 
-#include "content/build_path.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
 #include "content/hot_update.h"
@@ -8,10 +7,11 @@
 #include "content/local_files.h"
 #include "content/manifest_info.h"
 #include "content/node_pool_mgr.h"
-#include "content/text_lines.h"
 #include "engine/bundle.h"
 #include "engine/log.h"
 #include "engine/web.h"
+#include "helpers/build_path.h"
+#include "helpers/text_lines.h"
 
 using engine::Log;
 using engine::Routine;
@@ -21,7 +21,7 @@ namespace content {
 
 namespace {
 
-BuildPath& Paths() { return BuildPath::_Instance(); }
+helpers::BuildPath& Paths() { return helpers::BuildPath::_Instance(); }
 
 }  // namespace
 
@@ -167,13 +167,13 @@ Routine ABDebug::UpdateResource(std::function<void()> beginRun) {
         co_return;
     }
     ShowStatus("正在更新资源......");
-    std::vector<std::string> entries = SplitLines(StripLineFeeds(ReadTextFile(listPath).value_or("")));
+    std::vector<std::string> entries = helpers::SplitLines(helpers::StripLineFeeds(helpers::ReadTextFile(listPath).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
     const long long total = static_cast<long long>(entries.size());
     for (long long i = 0; i < total; ++i) {
         const std::string& entry = entries[static_cast<std::size_t>(i)];
         Log::Info("Download file:" + entry);
-        co_await DownloadResource(Trim(entry));
+        co_await DownloadResource(helpers::Trim(entry));
         ShowStatus("正在更新资源......" + std::to_string(WholePercent(i, total)) + "%\n本次更新不耗费流量");
     }
     co_await DownloadResource(filelist);
@@ -206,7 +206,7 @@ void ABDebug::CreateUpdateResourceFileList(const std::string& bundleName) {
         isNeedUpdate = true;
         Log::Info("Create file:" + path);
     }
-    AppendLine(path, bundleName);
+    helpers::AppendLine(path, bundleName);
 }
 
 bool ABDebug::SaveBytes(const std::string& fileFullName, const std::vector<unsigned char>& data) {

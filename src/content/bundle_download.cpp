@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <unordered_set>
 
-#include "content/build_path.h"
-#include "content/digest.h"
 #include "content/hot_update_lists.h"
 #include "content/manifest_check.h"
 #include "content/resource_names.h"
 #include "engine/log.h"
 #include "engine/web.h"
+#include "helpers/build_path.h"
+#include "helpers/digest.h"
 
 namespace content {
 
@@ -59,7 +59,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         engine::Log::Error("cannot write file " + target + ": " + file.error());
         co_return;
     }
-    DigestStream md5(DigestKind::MD5);
+    helpers::DigestStream md5(helpers::DigestKind::MD5);
     const bool checkMd5 = !rules.expectedMd5.empty();
     auto request = engine::WebRequest::Get(url);
     request->StreamTo([&](const char* data, std::size_t size) {
@@ -74,7 +74,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     }
     if (checkMd5) {
         std::string got = md5.Hex();
-        if (!SameHexDigest(got, rules.expectedMd5)) {
+        if (!helpers::SameHexDigest(got, rules.expectedMd5)) {
             engine::Log::Error("bundle " + name + " arrived with MD5 " + got +
                                " instead of " + rules.expectedMd5 + "; not saved");
             co_return;
@@ -102,7 +102,7 @@ engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool
             co_return;
         }
     }
-    const BuildPath& paths = BuildPath::_Instance();
+    const helpers::BuildPath& paths = helpers::BuildPath::_Instance();
     if (rules.partFolder.empty()) rules.partFolder = paths.ResourceFolder() + "downloads.part/";
     std::string line = successLine.empty() ? std::string() : successLine + bundleName;
     DownloadResult result;
@@ -113,7 +113,7 @@ engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool
 }
 
 void SyncResourceFolder() {
-    const std::string folder = BuildPath::_Instance().ResourceFolder();
+    const std::string folder = helpers::BuildPath::_Instance().ResourceFolder();
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || ::syncfs(fd) != 0) engine::Log::Error("cannot sync the resource folder " + folder);
     if (fd >= 0) ::close(fd);

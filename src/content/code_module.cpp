@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "content/digest.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "helpers/digest.h"
 
 namespace content {
 
@@ -54,9 +54,9 @@ std::shared_ptr<CodeModule> OpenTrustedModule(const std::string& path, const std
         engine::Log::Error("code module cannot be read: " + path);
         return nullptr;
     }
-    std::string digest = HexDigest(DigestKind::SHA256, bytes.data(), bytes.size());
+    std::string digest = helpers::HexDigest(helpers::DigestKind::SHA256, bytes.data(), bytes.size());
     bool known = false;
-    for (const std::string& t : trusted) known = known || SameHexDigest(t, digest);
+    for (const std::string& t : trusted) known = known || helpers::SameHexDigest(t, digest);
     if (!known) {
         ::close(fd);
         engine::Log::Error("code module refused, its SHA-256 digest " + digest + " is not on the build's list: " + path);

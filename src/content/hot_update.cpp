@@ -3,18 +3,18 @@
 #include <algorithm>
 
 #include "content/atomic_file.h"
-#include "content/build_path.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
 #include "content/local_files.h"
 #include "content/manifest_check.h"
 #include "content/manifest_info.h"
-#include "content/text_lines.h"
 #include "content/unzip.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/web.h"
+#include "helpers/build_path.h"
+#include "helpers/text_lines.h"
 
 using engine::Log;
 using engine::Routine;
@@ -26,7 +26,7 @@ namespace content {
 
 namespace {
 
-BuildPath& Paths() { return BuildPath::_Instance(); }
+helpers::BuildPath& Paths() { return helpers::BuildPath::_Instance(); }
 
 bool Failed(const WebRequest& request) { return request.result() != WebResult::Success; }
 
@@ -117,8 +117,8 @@ void HotUpdate::ListUnlessDownloaded(const std::string& name, const std::string&
 }
 
 bool HotUpdate::Refused(const std::string& line, const BundleNameRules& names) {
-    auto md5 = SecondField(line);
-    std::string why = !md5 || Trim(*md5).empty() ? "it carries no digest" : names.Refusal(Trim(FirstField(line)));
+    auto md5 = helpers::SecondField(line);
+    std::string why = !md5 || helpers::Trim(*md5).empty() ? "it carries no digest" : names.Refusal(helpers::Trim(helpers::FirstField(line)));
     if (why.empty()) return false;
     Log::Error("version-file line refused, " + why + ": " + line);
     return true;
@@ -153,15 +153,15 @@ Routine HotUpdate::ListEveryRemoteBundle() {
         Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
         co_return;
     }
-    std::vector<std::string> pieces = SplitLines(remote->text());
+    std::vector<std::string> pieces = helpers::SplitLines(remote->text());
     remote.reset();
     Log::Info("全部都需要更新 newFilePath:" + std::to_string(pieces.size()));
     const BundleNameRules names;
     for (const std::string& piece : pieces) {
-        const std::string first(FirstField(piece));
+        const std::string first(helpers::FirstField(piece));
         Log::Info("name:" + first);
-        if (auto second = SecondField(piece)) Log::Info("name:" + std::string(*second));
-        if (Trim(piece).empty() || Refused(piece, names)) continue;
+        if (auto second = helpers::SecondField(piece)) Log::Info("name:" + std::string(*second));
+        if (helpers::Trim(piece).empty() || Refused(piece, names)) continue;
         ListUnlessDownloaded(first, piece);
     }
     co_await Wait::Seconds(0.5);
@@ -183,8 +183,8 @@ Routine HotUpdate::CompareVersionFiles() {
         Log::Info("获取最新的Manifest失败！");
         co_return;
     }
-    std::vector<std::string> localLines = SplitLines(local->text());
-    std::vector<std::string> netLines = SplitLines(remote->text());
+    std::vector<std::string> localLines = helpers::SplitLines(local->text());
+    std::vector<std::string> netLines = helpers::SplitLines(remote->text());
     local.reset();
     remote.reset();
     Log::Info("开始比较本地和最新的Manifest是否一致 newFilePath:" + std::to_string(netLines.size()));
@@ -196,8 +196,8 @@ Routine HotUpdate::CompareVersionFiles() {
     long long k = 0;
     for (const std::string& line : netLines) {
         if (line.size() < 3 || Refused(line, names)) continue;
-        const std::string name(FirstField(line));
-        const std::string md5(SecondField(line).value_or(""));
+        const std::string name(helpers::FirstField(line));
+        const std::string md5(helpers::SecondField(line).value_or(""));
         bool listed = CheckItemInList(name, localIndex);
         if (listed) Log::Info("CheckItemInList true:" + line);
         if (!(listed && CheckItemMD5InList(name, md5, localIndex))) {
@@ -277,7 +277,7 @@ Routine HotUpdate::DownloadUpdateList() {
     // Downloads are recorded only into an existing version file: without one, this run's
     // would be lost and the next start would fetch them all again.
     if (!FileExists(rf + versionFile)) ReplaceFileAtomically(rf + versionFile, "", 0, nullptr);
-    std::vector<std::string> entries = SplitLines(StripLineFeeds(ReadTextFile(rf + updateFilelist).value_or("")));
+    std::vector<std::string> entries = helpers::SplitLines(helpers::StripLineFeeds(helpers::ReadTextFile(rf + updateFilelist).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
 
     // Transfers run side by side; each is recorded as it completes, several in one frame when
@@ -297,11 +297,11 @@ Routine HotUpdate::DownloadUpdateList() {
         auto download = std::make_shared<Download>();
         download->entry = entry;
         Log::Info("Download file:" + entry);
-        const std::string trimmed = Trim(entry);
+        const std::string trimmed = helpers::Trim(entry);
         StartCoroutine([](HotUpdate* self, std::shared_ptr<Download> d, std::string name, std::string md5) -> Routine {
             co_await self->DownloadResource(std::move(name), std::move(md5), &d->saved);
             d->done = true;
-        }(this, download, Trim(FirstField(trimmed)), Trim(SecondField(trimmed).value_or(""))));
+        }(this, download, helpers::Trim(helpers::FirstField(trimmed)), helpers::Trim(helpers::SecondField(trimmed).value_or(""))));
         running.push_back(std::move(download));
     };
     while (finished < total) {
@@ -315,7 +315,7 @@ Routine HotUpdate::DownloadUpdateList() {
             // A bundle that did not arrive intact stays unrecorded, so the next check lists it again.
             if (!d->saved) continue;
             UpdateVersionFile(d->entry);
-            UpdateDownloadFileList(Trim(d->entry));
+            UpdateDownloadFileList(helpers::Trim(d->entry));
             recorded = true;
         }
         std::erase_if(running, [](auto& d) { return d->done; });

@@ -84,9 +84,6 @@ private:
     bool manifestOwed_ = false;
 };
 
-// Makes HotUpdate and ABDebug available to scene files by their class names.
-void RegisterHotUpdateComponents();
-
 // The fraction k/n as a whole percentage, truncated toward zero (0 when n is 0).
 long long WholePercent(long long k, long long n);
 

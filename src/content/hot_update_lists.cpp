@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "content/atomic_file.h"
-#include "content/build_path.h"
-#include "content/text_lines.h"
 #include "engine/log.h"
+#include "helpers/build_path.h"
+#include "helpers/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -14,29 +14,29 @@ namespace content {
 
 VersionIndex::VersionIndex(const std::vector<std::string>& lines) {
     lines_.reserve(lines.size());
-    for (const std::string& line : lines) lines_.try_emplace(FirstField(line), line);
+    for (const std::string& line : lines) lines_.try_emplace(helpers::FirstField(line), line);
 }
 
 bool VersionIndex::MD5Matches(std::string_view name, std::string_view md5) const {
     auto it = lines_.find(name);
     if (it == lines_.end()) return false;
-    auto second = SecondField(it->second);
+    auto second = helpers::SecondField(it->second);
     return second && *second == md5;
 }
 
-HotUpdateLists::HotUpdateLists() : newfilelist("new" + BuildPath::_Instance().ManifestName()) {}
+HotUpdateLists::HotUpdateLists() : newfilelist("new" + helpers::BuildPath::_Instance().ManifestName()) {}
 
 bool HotUpdateLists::CheckItemInList(const std::string& _value, const std::vector<std::string>& _list) {
     for (const std::string& line : _list)
-        if (FirstField(line) == _value) return true;
+        if (helpers::FirstField(line) == _value) return true;
     return false;
 }
 
 bool HotUpdateLists::CheckItemMD5InList(const std::string& _value, const std::string& _md5,
                                         const std::vector<std::string>& _list) {
     for (const std::string& line : _list) {
-        if (FirstField(line) != _value) continue;
-        auto second = SecondField(line);
+        if (helpers::FirstField(line) != _value) continue;
+        auto second = helpers::SecondField(line);
         return second && *second == _md5;
     }
     return false;
@@ -52,7 +52,7 @@ bool HotUpdateLists::CheckItemMD5InList(const std::string& _value, const std::st
 }
 
 std::string HotUpdateLists::ListPath(const std::string& name) const {
-    return BuildPath::_Instance().ResourceFolder() + name;
+    return helpers::BuildPath::_Instance().ResourceFolder() + name;
 }
 
 void HotUpdateLists::EnsureListFile(const std::string& name) {
@@ -70,12 +70,12 @@ void HotUpdateLists::CreateUpdateResourceFileList(const std::string& bundleName)
     // A list still open here exists, and so does its folder.
     if (!updateList_.IsOpenOn(path)) {
         std::error_code ec;
-        std::string folder = GetDirectoryName(BuildPath::_Instance().ResourceFolder());
+        std::string folder = GetDirectoryName(helpers::BuildPath::_Instance().ResourceFolder());
         if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
         EnsureListFile(updateFilelist);
     }
     engine::Log::Info("需要更新文件：" + bundleName);
-    updateList_.Append(path, Trim(bundleName));
+    updateList_.Append(path, helpers::Trim(bundleName));
 }
 
 void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {
@@ -86,13 +86,13 @@ void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {
 
 bool HotUpdateLists::CheckIsDownload(const std::string& _name) {
     if (m_DownLoadfiles.empty()) {
-        auto text = ReadTextFile(ListPath(downloadFilelist));
+        auto text = helpers::ReadTextFile(ListPath(downloadFilelist));
         if (!text) return false;
-        m_DownLoadfiles = SplitLines(StripLineFeeds(*text));
+        m_DownLoadfiles = helpers::SplitLines(helpers::StripLineFeeds(*text));
         downloaded_.clear();
         for (const std::string& entry : m_DownLoadfiles) {
-            std::string trimmed = Trim(entry);
-            downloaded_.insert(std::string(FirstField(trimmed)));
+            std::string trimmed = helpers::Trim(entry);
+            downloaded_.insert(std::string(helpers::FirstField(trimmed)));
             downloaded_.insert(std::move(trimmed));
         }
     }
@@ -113,17 +113,17 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
     versionLines_.Append(path, _item);
     engine::Log::Info("sw:" + path);
     if (m_VersionData.empty()) {
-        if (auto text = ReadTextFile(path))
-            for (std::string& piece : SplitLines(StripLineFeeds(*text))) m_VersionData.push_back(std::move(piece));
+        if (auto text = helpers::ReadTextFile(path))
+            for (std::string& piece : helpers::SplitLines(helpers::StripLineFeeds(*text))) m_VersionData.push_back(std::move(piece));
     }
     // The first entry of each name, by name: a run of many bundles does not walk the list for
     // each. Rebuilt when the list was changed from outside.
     if (versionIndexed_ != m_VersionData.size() || m_VersionData.empty()) {
         versionIndex_.clear();
         for (std::size_t i = 0; i < m_VersionData.size(); ++i)
-            versionIndex_.try_emplace(std::string(FirstField(m_VersionData[i])), i);
+            versionIndex_.try_emplace(std::string(helpers::FirstField(m_VersionData[i])), i);
     }
-    std::string name(FirstField(_item));
+    std::string name(helpers::FirstField(_item));
     if (auto it = versionIndex_.find(name); it != versionIndex_.end()) {
         m_VersionData[it->second] = _item;
     } else {
@@ -136,7 +136,7 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
 void HotUpdateLists::SaveVersionFile() {
     std::string path = ListPath(versionFile);
     std::string text;
-    for (const std::string& entry : m_VersionData) text += Trim(entry) + '\n';
+    for (const std::string& entry : m_VersionData) text += helpers::Trim(entry) + '\n';
     // Replaced whole: a process killed meanwhile leaves the old version file or the new one.
     std::string error;
     if (!ReplaceFileAtomically(path, text.data(), text.size(), &error))

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "content/text_lines.h"
+#include "helpers/text_lines.h"
 
 namespace content {
 
@@ -59,7 +59,7 @@ private:
     // Creates an empty list file when missing, noting that an update is needed.
     void EnsureListFile(const std::string& name);
     std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names
-    LineAppender updateList_, downloadList_, versionLines_;
+    helpers::LineAppender updateList_, downloadList_, versionLines_;
     std::unordered_map<std::string, std::size_t> versionIndex_;  // m_VersionData's first entry per name
     std::size_t versionIndexed_ = 0;                             // m_VersionData's size when indexed
 };

@@ -1,12 +1,12 @@
 #include "content/local_asset_bundle.h"
 
-#include "content/build_path.h"
-#include "content/resource_names.h"
 #include "content/named_instance.h"
+#include "content/resource_names.h"
 #include "engine/log.h"
 #include "engine/strings.h"
 #include "engine/template.h"
 #include "engine/web.h"
+#include "helpers/build_path.h"
 
 namespace content {
 namespace {
@@ -48,7 +48,7 @@ void LocalAssetBundle::LoadLocalAssetBundle(const std::string& _name, BundleCall
         if (finish) finish(it->second, shortName);
         return;
     }
-    m_assetPath = BuildPath::_Instance().WWWResourceFolder();
+    m_assetPath = helpers::BuildPath::_Instance().WWWResourceFolder();
     StartCoroutine(DownloadAssetBundleManifest([this, _name, shortName, finish, _catch](ManifestPtr manifest) {
         if (!manifest) {
             engine::Log::Info("Manifest == null:" + _name);
@@ -88,7 +88,7 @@ engine::Routine LocalAssetBundle::DownloadAssetBundleManifest(ManifestCallback f
         if (finish) finish(m_AllManifest);
         co_return;
     }
-    auto req = WebRequest::GetAssetBundle(m_assetPath + BuildPath::_Instance().ManifestName());
+    auto req = WebRequest::GetAssetBundle(m_assetPath + helpers::BuildPath::_Instance().ManifestName());
     co_await req->Send();
     Loaded loaded = Answer(*req);
     if (loaded.bundle) {
@@ -124,7 +124,7 @@ engine::Routine LocalAssetBundle::LoadDependenceAsset(std::string fileName, Mani
 engine::Routine LocalAssetBundle::LoadAssetByName(std::string fileName, ManifestPtr manifest,
                                                   std::vector<BundlePtr> dpsBundles, BundleCallback finish,
                                                   bool _catch) {
-    m_assetPath = BuildPath::_Instance().WWWResourceFolder();
+    m_assetPath = helpers::BuildPath::_Instance().WWWResourceFolder();
     if (!manifest) co_await engine::Wait::NextFrame();
     std::string lower = GetLower(fileName);
     auto req = WebRequest::GetAssetBundle(m_assetPath + lower);

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "content/base_node.h"
-#include "content/build_path.h"
 #include "content/json_tool.h"
 #include "engine/content_limits.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/web.h"
+#include "helpers/build_path.h"
 
 namespace content {
 namespace {
@@ -133,7 +133,7 @@ void NodePoolMgr::LoadAllByCongig(const LoadCallback& _finish) {
 }
 
 engine::Routine NodePoolMgr::LoadAssetByName(std::string fileName, LoadCallback finish) {
-    auto req = engine::WebRequest::GetAssetBundle(BuildPath::_Instance().WWWResourceFolder() + fileName);
+    auto req = engine::WebRequest::GetAssetBundle(helpers::BuildPath::_Instance().WWWResourceFolder() + fileName);
     co_await req->Send();
     if (req->result() == engine::WebResult::Success && req->assetBundle()) {
         if (finish) finish(true);

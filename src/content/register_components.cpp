@@ -1,6 +1,8 @@
 #include "content/register_components.h"
 
+#include "content/ab_debug.h"
 #include "content/base_node.h"
+#include "content/hot_update.h"
 #include "content/local_asset_bundle.h"
 #include "content/lua_hotfix_mgr.h"
 #include "content/node_pool_effect_show.h"
@@ -10,6 +12,8 @@
 namespace content {
 
 void RegisterComponents() {
+    engine::ComponentRegistry::Register<HotUpdate>("HotUpdate");
+    engine::ComponentRegistry::Register<ABDebug>("ABDebug");
     engine::ComponentRegistry::Register<LocalAssetBundle>("LocalAssetBundle");
     engine::ComponentRegistry::Register<NodePoolMgr>("NodePoolMgr");
     engine::ComponentRegistry::Register<BaseNode>("BaseNode");

@@ -1,7 +1,7 @@
 #include "content/resource_names.h"
 
-#include "content/build_path.h"
-#include "content/safe_path.h"
+#include "helpers/build_path.h"
+#include "helpers/safe_path.h"
 
 namespace content {
 
@@ -27,7 +27,7 @@ std::string WithoutEmptyOrDotComponents(std::string_view name) {
 }  // namespace
 
 BundleNameRules::BundleNameRules() {
-    const std::string manifest = BuildPath::_Instance().ManifestName();
+    const std::string manifest = helpers::BuildPath::_Instance().ManifestName();
     own_ = {manifest, "new" + manifest, "versionfile", "Res.zip", "updateFilelist.txt", "downloadFilelist.txt"};
 }
 
@@ -43,7 +43,7 @@ bool BundleNameRules::IsReserved(std::string_view name) const {
 }
 
 std::string BundleNameRules::Refusal(std::string_view name) const {
-    if (!StaysInsideFolder(name)) return "it would be saved outside the resource folder";
+    if (!helpers::StaysInsideFolder(name)) return "it would be saved outside the resource folder";
     if (IsReserved(name)) return "it names one of the resource folder's own files";
     return {};
 }

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "content/atomic_file.h"
-#include "content/digest.h"
 #include "content/manifest_check.h"
-#include "content/safe_path.h"
-#include "content/text_lines.h"
 #include "engine/log.h"
+#include "helpers/digest.h"
+#include "helpers/safe_path.h"
+#include "helpers/text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -210,9 +210,9 @@ private:
         for (const Entry& e : entries) {
             if (e.name != rules_.versionEntry || e.symlink) continue;
             versionText_ = InflateToMemory(e);
-            for (const std::string& line : SplitLines(versionText_)) {
-                auto md5 = SecondField(line);
-                if (md5) listed_.try_emplace(Trim(FirstField(line)), Trim(*md5));
+            for (const std::string& line : helpers::SplitLines(versionText_)) {
+                auto md5 = helpers::SecondField(line);
+                if (md5) listed_.try_emplace(helpers::Trim(helpers::FirstField(line)), helpers::Trim(*md5));
             }
             haveVersions_ = true;
             return;
@@ -222,7 +222,7 @@ private:
     void Unpack(const Entry& e) {
         engine::Log::Info(folder_ + ":entry.Name:" + e.name);
         if (e.name.empty()) return;
-        if (!StaysInsideFolder(e.name)) {
+        if (!helpers::StaysInsideFolder(e.name)) {
             engine::Log::Error("unzip: skipped an entry that leaves the folder: " + e.name);
             return;
         }
@@ -251,8 +251,8 @@ private:
 
     void UnpackFile(const Entry& e, const std::string& target) {
         auto listed = listed_.find(e.name);
-        std::unique_ptr<DigestStream> md5;
-        if (listed != listed_.end()) md5 = std::make_unique<DigestStream>(DigestKind::MD5);
+        std::unique_ptr<helpers::DigestStream> md5;
+        if (listed != listed_.end()) md5 = std::make_unique<helpers::DigestStream>(helpers::DigestKind::MD5);
         OutputFile out(target);
         Inflate(e, [&](const char* data, std::size_t size) {
             if (md5) md5->Add(data, size);
@@ -260,7 +260,7 @@ private:
         });
         out.Close();
         if (!md5) return;
-        if (std::string got = md5->Hex(); !SameHexDigest(got, listed->second)) {
+        if (std::string got = md5->Hex(); !helpers::SameHexDigest(got, listed->second)) {
             ::unlink(target.c_str());
             engine::Log::Error("unzip: " + e.name + " has the MD5 " + got + ", its package lists " + listed->second +
                                "; not kept");
@@ -272,10 +272,10 @@ private:
     // Only the lines of the entries kept: the others are fetched by the next check.
     void UnpackVersions(const std::string& target) {
         std::string text;
-        for (const std::string& line : SplitLines(versionText_)) {
-            std::string name = Trim(FirstField(line));
+        for (const std::string& line : helpers::SplitLines(versionText_)) {
+            std::string name = helpers::Trim(helpers::FirstField(line));
             if (kept_.count(name) == 0) continue;
-            text += Trim(line);
+            text += helpers::Trim(line);
             text += '\n';
         }
         OutputFile out(target);

@@ -1,11 +1,11 @@
 #include "frame/ui_package_loader.h"
 
-#include "content/build_path.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
 #include "engine/log.h"
 #include "engine/strings.h"
 #include "engine/web.h"
+#include "helpers/build_path.h"
 #include "ui/package.h"
 
 namespace frame {
@@ -19,7 +19,7 @@ void UseBuiltIn(const std::string& path, const std::function<void(bool)>& finish
 }  // namespace
 
 engine::Routine LoadUIPackageRoutine(std::string _path, std::function<void(bool)> finish) {
-    std::string url = content::BuildPath::_Instance().WWWResourceFolder() + engine::AsciiLower(_path) + ".ab";
+    std::string url = helpers::BuildPath::_Instance().WWWResourceFolder() + engine::AsciiLower(_path) + ".ab";
     engine::Log::Info("url:" + url);
     if (engine::Application::platform() != engine::RuntimePlatform::Android) url = "file:///" + url;
 

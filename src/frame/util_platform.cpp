@@ -1,4 +1,4 @@
-#include "content/build_path.h"
+#include "helpers/build_path.h"
 #include "frame/util.h"
 
 namespace frame {
@@ -7,6 +7,6 @@ std::string Util::Version() { return engine::Application::version(); }
 
 engine::RuntimePlatform Util::GetPlatform() { return engine::Application::platform(); }
 
-std::string Util::GetPlatformString() { return content::PlatformWord(engine::Application::platform()); }
+std::string Util::GetPlatformString() { return helpers::PlatformWord(engine::Application::platform()); }
 
 }  // namespace frame

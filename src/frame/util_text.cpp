@@ -1,4 +1,4 @@
-#include "content/digest.h"
+#include "helpers/digest.h"
 #include "frame/util.h"
 
 namespace frame {
@@ -14,11 +14,11 @@ std::string TwoDigits(int value) {
 }  // namespace
 
 std::string Util::Md5FromBytes(const std::vector<unsigned char>& bytes) {
-    return content::HexText(content::RawDigest(content::DigestKind::MD5, bytes.data(), bytes.size()), true);
+    return helpers::HexText(helpers::RawDigest(helpers::DigestKind::MD5, bytes.data(), bytes.size()), true);
 }
 
 std::string Util::Md5FromString(const std::string& text) {
-    return Md5FromBytes(content::RawDigest(content::DigestKind::MD5, text.data(), text.size()));
+    return Md5FromBytes(helpers::RawDigest(helpers::DigestKind::MD5, text.data(), text.size()));
 }
 
 std::string Util::SecondsToDayString(int duration) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "frame/text_format.h"
+#include "helpers/text_format.h"
 
 namespace game {
 namespace {
@@ -51,7 +51,7 @@ void CreateChufa(QuestionData& q, int gametype, const RandomSource& draw) {
     q.type = 4;
     if (q.num1 % q.num2 != 0) q.num1 = q.num2 * draw(1, 19);
     Propose(q, static_cast<float>(q.num1) / static_cast<float>(q.num2), gametype, draw);
-    q.result = frame::Round2(q.result);
+    q.result = helpers::Round2(q.result);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "frame/text_format.h"
+#include "helpers/text_format.h"
 
 namespace game::xml {
 namespace {
@@ -21,7 +21,7 @@ bool ParseNumber(const char* text, N& out) {
 }  // namespace
 
 std::string ValueText(int value) { return std::to_string(value); }
-std::string ValueText(float value) { return frame::FormatFloat(value); }
+std::string ValueText(float value) { return helpers::FormatFloat(value); }
 std::string ValueText(double value) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);

@@ -1,9 +1,9 @@
 #include "pages/rank.h"
 
 #include "engine/log.h"
-#include "frame/text_format.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
+#include "helpers/text_format.h"
 #include "ui/list.h"
 #include "ui/text_field.h"
 
@@ -34,7 +34,7 @@ void Rank::Show(bool isshow) {
 std::string Rank::AccuracyText(int right, int shown) {
     if (shown == 0) return "0%";
     float p = static_cast<float>(right) * 100.0f / static_cast<float>(shown);
-    return frame::FormatFloat(frame::Round2(p)) + "%";
+    return helpers::FormatFloat(helpers::Round2(p)) + "%";
 }
 
 void Rank::UpdateRank() {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "content/ab_debug.h"
-#include "content/build_path.h"
-#include "engine/engine_components.h"
+#include "content/register_components.h"
+#include "engine/register_components.h"
 #include "engine/scene.h"
+#include "helpers/build_path.h"
 #include "hot_update_fixture.h"
 
 namespace hot_update_testing {
@@ -17,8 +18,8 @@ using testing_support::WriteFile;
 class ABDebugTest : public HotUpdateTest {
 protected:
     void SetUp() override {
-        engine::RegisterEngineComponents();
-        content::RegisterHotUpdateComponents();
+        engine::RegisterComponents();
+        content::RegisterComponents();
         Publish(SampleContent());
         ASSERT_TRUE(h.world().scenes().LoadScene("ABDebug"));
         h.Step();

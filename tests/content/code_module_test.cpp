@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "content/code_module.h"
-#include "content/digest.h"
 #include "content/hot_update.h"
+#include "helpers/digest.h"
 #include "hot_update_fixture.h"
 
 namespace hot_update_testing {
@@ -27,7 +27,7 @@ protected:
         ASSERT_FALSE(library.empty());
         WriteFile(module, library);
         WriteFile(tampered, library + "x");
-        std::string digest = content::HexDigest(content::DigestKind::SHA256, library.data(), library.size());
+        std::string digest = helpers::HexDigest(helpers::DigestKind::SHA256, library.data(), library.size());
         WriteFile(resources / "Security/ModuleDigests.txt", digest + "  Demo.dll\n");
         hot = engine::GameObject::Create("HotUpdate")->AddComponent<content::HotUpdate>();
         ASSERT_NE(hot, nullptr);

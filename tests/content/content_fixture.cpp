@@ -2,17 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/build_path.h"
 #include "content/local_asset_bundle.h"
 #include "content/node_pool_mgr.h"
 #include "engine/bundle.h"
-#include "engine/engine_components.h"
+#include "engine/register_components.h"
+#include "helpers/build_path.h"
 #include "pack/pack.h"
 
 namespace content_testing {
 
 ContentTest::ContentTest(std::string resources) : h(1.0 / 60.0, std::move(resources)) {
-    engine::RegisterEngineComponents();
+    engine::RegisterComponents();
     content::LocalAssetBundle::ClearAssetBundleList();
     content::NodePoolMgr::ClearPrefabList();
     content::NodePoolMgr::m_GameObjectList.clear();
@@ -24,7 +24,7 @@ ContentTest::~ContentTest() {
     content::NodePoolMgr::m_GameObjectList.clear();
 }
 
-std::string ContentTest::RF() const { return content::BuildPath::_Instance().ResourceFolder(); }
+std::string ContentTest::RF() const { return helpers::BuildPath::_Instance().ResourceFolder(); }
 
 void ContentTest::WriteBundle(const std::string& name, const testing_support::ZipEntries& entries) {
     fs::path file = RF() + name;
@@ -35,7 +35,7 @@ void ContentTest::WriteBundle(const std::string& name, const testing_support::Zi
 void ContentTest::WriteManifest(const std::map<std::string, std::vector<std::string>>& bundles) {
     engine::AssetBundleManifest manifest;
     for (auto& [name, deps] : bundles) manifest.Add(name, std::string(32, 'a'), deps);
-    WriteBundle(content::BuildPath::_Instance().ManifestName(), {{"AssetBundleManifest.json", manifest.ToJson()}});
+    WriteBundle(helpers::BuildPath::_Instance().ManifestName(), {{"AssetBundleManifest.json", manifest.ToJson()}});
 }
 
 void ContentTest::PackShippedContent(const std::vector<std::string>& bundles) {
@@ -48,7 +48,7 @@ void ContentTest::PackShippedContent(const std::vector<std::string>& bundles) {
     }
     fs::path mapFile = fs::path(h.dataDir()) / "bundlemap.json";
     testing_support::WriteFile(mapFile, map.dump());
-    pack::Options options{source, mapFile.string(), RF(), content::BuildPath::_Instance().ManifestName()};
+    pack::Options options{source, mapFile.string(), RF(), helpers::BuildPath::_Instance().ManifestName()};
     std::string error;
     ASSERT_TRUE(pack::Pack(options, error)) << error;
 }

@@ -3,14 +3,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "content/build_path.h"
-#include "content/digest.h"
-#include "content/text_lines.h"
-#include "engine/engine_components.h"
+#include "content/register_components.h"
 #include "engine/launch_options.h"
+#include "engine/register_components.h"
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "engine/world.h"
+#include "helpers/build_path.h"
+#include "helpers/digest.h"
+#include "helpers/text_lines.h"
 
 extern char** environ;
 
@@ -47,14 +48,14 @@ std::string PackTool() { return testing_support::BuildDir() + "/tools/pack/quizb
 
 std::vector<std::string> VersionLines(const std::string& text) {
     std::vector<std::string> lines;
-    for (std::string& line : content::SplitLines(text))
+    for (std::string& line : helpers::SplitLines(text))
         if (!line.empty()) lines.push_back(std::move(line));
     return lines;
 }
 
 std::string Md5OfFile(const fs::path& file) {
     std::string bytes = testing_support::ReadFile(file);
-    return content::HexDigest(content::DigestKind::MD5, bytes.data(), bytes.size());
+    return helpers::HexDigest(helpers::DigestKind::MD5, bytes.data(), bytes.size());
 }
 
 ResourceServer::ResourceServer() : served_(work_ / "served") {
@@ -101,8 +102,8 @@ int ResourceServer::CountRequests(const std::string& path) {
 }
 
 content::HotUpdate* MakeHotUpdateView() {
-    engine::RegisterEngineComponents();
-    content::RegisterHotUpdateComponents();
+    engine::RegisterComponents();
+    content::RegisterComponents();
     auto view = engine::Resources::LoadTemplate("Prefabs/HotUpdate");
     engine::GameObject* go = view ? view->Instantiate(nullptr, false) : nullptr;
     return go ? go->GetComponent<content::HotUpdate>() : nullptr;
@@ -127,7 +128,7 @@ HotUpdateTest::~HotUpdateTest() {
     engine::LaunchOptions::Current().remoteBase.clear();
 }
 
-std::string HotUpdateTest::RF() const { return content::BuildPath::_Instance().ResourceFolder(); }
+std::string HotUpdateTest::RF() const { return helpers::BuildPath::_Instance().ResourceFolder(); }
 
 bool HotUpdateTest::RunPass() {
     if (!hot && !MakeHotUpdate()) return false;

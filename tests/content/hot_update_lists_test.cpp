@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "content/build_path.h"
 #include "content/hot_update_lists.h"
 #include "content/resource_names.h"
+#include "helpers/build_path.h"
 #include "support/harness.h"
 
 namespace {
@@ -16,7 +16,7 @@ using testing_support::WriteFile;
 
 class HotUpdateListsTest : public ::testing::Test {
 protected:
-    std::string RF() const { return content::BuildPath::_Instance().ResourceFolder(); }
+    std::string RF() const { return helpers::BuildPath::_Instance().ResourceFolder(); }
     testing_support::Harness h;
     HotUpdateLists lists;
 };
@@ -111,7 +111,7 @@ TEST_F(HotUpdateListsTest, SaveBytesMakesFoldersAndReplacesFiles) {
 // files, cannot become bundles.
 TEST(BundleNameRules, RefusesEscapesAndTheFoldersOwnFiles) {
     const content::BundleNameRules rules;
-    const std::string manifest = content::BuildPath::_Instance().ManifestName();
+    const std::string manifest = helpers::BuildPath::_Instance().ManifestName();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"json/gameresources.ab", ""},
         {"ui/quizbolt.ab", ""},
@@ -150,7 +150,7 @@ TEST(DirectoryName, TextBeforeTheLastSlash) {
 
 TEST(ListConstants, NamesOfTheListFiles) {
     HotUpdateLists lists;
-    EXPECT_EQ(lists.newfilelist, "new" + content::BuildPath::_Instance().ManifestName());
+    EXPECT_EQ(lists.newfilelist, "new" + helpers::BuildPath::_Instance().ManifestName());
     EXPECT_EQ(lists.versionFile, "versionfile");
     EXPECT_EQ(lists.updateFilelist, "updateFilelist.txt");
     EXPECT_EQ(lists.downloadFilelist, "downloadFilelist.txt");

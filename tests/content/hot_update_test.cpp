@@ -6,10 +6,10 @@
 #include <sys/resource.h>
 #include <zip.h>
 
-#include "content/build_path.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
 #include "engine/launch_options.h"
+#include "helpers/build_path.h"
 #include "hot_update_fixture.h"
 #include "support/http_server.h"
 #include "support/zip_writer.h"

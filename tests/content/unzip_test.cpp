@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 
 #include "content/atomic_file.h"
-#include "content/digest.h"
-#include "content/safe_path.h"
 #include "content/unzip.h"
+#include "helpers/digest.h"
+#include "helpers/safe_path.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;
@@ -121,7 +121,7 @@ TEST_F(UnzipTest, ACorruptEntryStopsWithoutAHalfWrittenFile) {
 // rest. A symbolic link is never made.
 TEST_F(UnzipTest, EntriesAreCheckedAgainstThePackagesVersionFile) {
     const std::string good = "good bundle", bad = "damaged bundle";
-    const std::string goodMd5 = content::HexDigest(content::DigestKind::MD5, good.data(), good.size());
+    const std::string goodMd5 = helpers::HexDigest(helpers::DigestKind::MD5, good.data(), good.size());
     const std::string versions = "a.ab|" + goodMd5 + "\r\nb.ab|" + goodMd5 + "\r\nmissing.ab|" + goodMd5 + "\n";
     WriteZip(archive, {{"versionfile", versions}, {"a.ab", good}, {"b.ab", bad}, {"free.txt", "unlisted"},
                        {"link", "/etc/passwd"}});
@@ -194,7 +194,7 @@ TEST(SafeNameTest, NamesThatWouldLeaveTheFolder) {
         {"a..b.ab", true},  {"", false}, {"/etc/passwd", false}, {"../up", false}, {"a/../../b", false},
         {"a/..", false}, {"..", false}, {"a\\..\\b", false}, {std::string("a\0b", 3), false},
     };
-    for (const auto& [name, inside] : cases) EXPECT_EQ(content::StaysInsideFolder(name), inside) << name;
+    for (const auto& [name, inside] : cases) EXPECT_EQ(helpers::StaysInsideFolder(name), inside) << name;
 }
 
 class AtomicFileTest : public ::testing::Test {

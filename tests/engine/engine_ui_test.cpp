@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/engine_components.h"
 #include "engine/engine_ui.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/register_components.h"
 #include "engine/template.h"
 #include "glm_near.h"
 #include "support/harness.h"
@@ -334,7 +334,7 @@ TEST_F(EngineUI, AKeyboardTypesTextInItsCaseInTheOrderOfThePresses) {
 TEST(EngineUIFiles, ComponentsAreBuiltFromFilesWithTheirFields) {
     Harness h;
     h.world().SetScreenSize(1080, 1920);
-    RegisterEngineComponents();
+    RegisterComponents();
     auto t = Template::Parse(R"({"name": "Root", "components": [{"type": "UICanvas", "sortingOrder": 3}], "children": [
         {"name": "Info", "components": [
             {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [300, 60],

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "content/build_path.h"
 #include "engine/application.h"
 #include "frame/res_load_mgr.h"
+#include "helpers/build_path.h"
 #include "support/harness.h"
 #include "support/zip_writer.h"
 #include "ui/package.h"
@@ -98,7 +98,7 @@ TEST_F(PageRegistry, MissingPackageComponentLeavesThePageWithoutAView) {
 // Loading the UI package: from the bundle when there is one, else the built-in resources.
 class PackageLoading : public ::testing::Test {
 protected:
-    std::string BundleFile() { return content::BuildPath::_Instance().ResourceFolder() + "ui/testpkg.ab"; }
+    std::string BundleFile() { return helpers::BuildPath::_Instance().ResourceFolder() + "ui/testpkg.ab"; }
     testing_support::Harness h;
     std::vector<bool> results;
 };
@@ -108,7 +108,7 @@ TEST_F(PackageLoading, MissingBundleFallsBackToTheBuiltInPackageOnce) {
     ASSERT_TRUE(h.RunUntil([&] { return !results.empty(); }, 100));
     h.Step(5);
     EXPECT_EQ(results, std::vector<bool>{false});
-    std::string url = content::BuildPath::_Instance().WWWResourceFolder() + "ui/quizbolt.ab";
+    std::string url = helpers::BuildPath::_Instance().WWWResourceFolder() + "ui/quizbolt.ab";
     EXPECT_TRUE(h.log().Contains("url:" + url));
     EXPECT_TRUE(h.log().ContainsPrefix("Error:"));
     EXPECT_NE(ui::UIPackage::GetByName("Quizbolt"), nullptr);
@@ -147,7 +147,7 @@ TEST_F(PackageLoading, AndroidUrlHasNoExtraFilePrefix) {
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     frame::UIPageMgr::Instance()->LoadUIPackageByPath("UI/Quizbolt", [&](bool b) { results.push_back(b); });
     ASSERT_TRUE(h.RunUntil([&] { return !results.empty(); }, 100));
-    std::string folder = content::BuildPath::_Instance().WWWResourceFolder();
+    std::string folder = helpers::BuildPath::_Instance().WWWResourceFolder();
     EXPECT_EQ(folder.rfind("file://", 0), 0u);
     EXPECT_TRUE(h.log().Contains("url:" + folder + "ui/quizbolt.ab"));
     EXPECT_EQ(results, std::vector<bool>{false});

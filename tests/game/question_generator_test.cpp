@@ -4,12 +4,12 @@
 
 #include "engine/random.h"
 #include "game/game_data.h"
-#include "game/game_mgr.h"
 #include "game/question_generator.h"
+#include "play/game_mgr.h"
 #include "support/harness.h"
 
 using game::GameData;
-using game::GameMgr;
+using play::GameMgr;
 using game::QuestionData;
 
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "content/digest.h"
-#include "content/text_lines.h"
 #include "engine/bundle.h"
+#include "helpers/digest.h"
+#include "helpers/text_lines.h"
 #include "pack/pack.h"
 #include "support/harness.h"
 
@@ -51,7 +51,7 @@ std::map<std::string, std::string> Files(const fs::path& root) {
 }
 
 std::string Md5(const std::string& bytes) {
-    return content::HexDigest(content::DigestKind::MD5, bytes.data(), bytes.size());
+    return helpers::HexDigest(helpers::DigestKind::MD5, bytes.data(), bytes.size());
 }
 
 TEST_F(PackTest, WritesBundlesManifestVersionFileAndPackage) {

@@ -7,21 +7,21 @@
 
 #include "ads/scripted_reward_sdk.h"
 #include "ads/sdk_mgr.h"
+#include "boot/start_game.h"
 #include "engine/events.h"
 #include "engine/input.h"
 #include "engine/random.h"
 #include "frame/loading.h"
-#include "frame/start_game.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
-#include "game/game_mgr.h"
-#include "game/game_play.h"
-#include "game/game_play2.h"
 #include "pages/get_coin.h"
 #include "pages/main_menu.h"
 #include "pages/rank.h"
 #include "pages/revive.h"
 #include "pages/settlement.h"
+#include "play/game_mgr.h"
+#include "play/game_play.h"
+#include "play/game_play2.h"
 #include "support/harness.h"
 #include "ui/package.h"
 #include "ui/root.h"
@@ -39,9 +39,9 @@ protected:
         ads->Init();
 
         package = ui::UIPackage::AddPackage("UI/Quizbolt");
-        frame::RegisterPages();
+        boot::RegisterPages();
 
-        engine::GameObject::Create("GameMgr")->AddComponent<game::GameMgr>();
+        engine::GameObject::Create("GameMgr")->AddComponent<play::GameMgr>();
         auto& d = data();
         d.m_GameScore = d.m_GameGold = d.m_QuestionCount = d.m_QuestionRightCount = 0;
         d.m_GameLife = 3;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_components.h"
 #include "engine/particles.h"
+#include "engine/register_components.h"
 #include "scene/bezier_move.h"
 #include "scene/bezier_util.h"
 #include "scene/effect_show.h"
@@ -166,7 +166,7 @@ TEST(TurnAround, SpinsAboutTheVerticalAxisFromItsStartingAngles) {
 // The Motion scene's sparkle: a looping particle template of the built-in resources.
 class EffectShowTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::RegisterEngineComponents(); }
+    void SetUp() override { engine::RegisterComponents(); }
     scene::EffectShow* Make(const std::string& path, bool showOnLoad) {
         GameObject* go = GameObject::Create("holder");
         go->transform()->SetPosition({5, 6, 7});

@@ -1,22 +1,20 @@
 #include "support/game_scene.h"
 
-#include "engine/engine_components.h"
+#include "engine/register_components.h"
 #include "engine/scene.h"
-#include "game/components.h"
-#include "game/game_state_mgr.h"
-#include "game/scene_components.h"
-#include "pages/tips_components.h"
-#include "scene/components.h"
+#include "pages/register_components.h"
+#include "play/game_state_mgr.h"
+#include "play/register_components.h"
+#include "scene/register_components.h"
 
 namespace testing_support {
 
 void RegisterGameSceneComponents() {
-    engine::RegisterEngineComponents();
-    game::RegisterComponents();
-    game::RegisterSceneComponents();
-    pages::RegisterTipsComponents();
+    engine::RegisterComponents();
+    play::RegisterComponents();
+    pages::RegisterComponents();
     scene::RegisterComponents();
-    *game::GameStateMgr::Instance() = game::GameStateMgr();
+    *play::GameStateMgr::Instance() = play::GameStateMgr();
 }
 
 bool StartGameScene(Harness& h) {

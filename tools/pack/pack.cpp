@@ -14,9 +14,9 @@
 #include <sstream>
 #include <vector>
 
-#include "content/digest.h"
-#include "content/safe_path.h"
 #include "engine/bundle.h"
+#include "helpers/digest.h"
+#include "helpers/safe_path.h"
 
 namespace fs = std::filesystem;
 
@@ -97,14 +97,14 @@ bool WriteZip(const fs::path& path, const std::map<std::string, Bytes>& entries,
 }
 
 bool IsBundleName(const std::string& name) {
-    if (!content::StaysInsideFolder(name) || name.size() <= 3 || name.compare(name.size() - 3, 3, ".ab") != 0)
+    if (!helpers::StaysInsideFolder(name) || name.size() <= 3 || name.compare(name.size() - 3, 3, ".ab") != 0)
         return false;
     return std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c); });
 }
 
 // Adds a content path (a file, or every file below a folder) to the bundle.
 bool AddContent(const fs::path& root, const std::string& rel, Bundle& bundle, std::string& error) {
-    if (!content::StaysInsideFolder(rel)) {
+    if (!helpers::StaysInsideFolder(rel)) {
         error = "content path \"" + rel + "\" leaves the content folder";
         return false;
     }
@@ -216,7 +216,7 @@ bool Pack(const Options& o, std::string& error, int* bundleCount) {
         fs::create_directories(file.parent_path(), ec);
         if (!WriteZip(file, entries, true, error)) return false;
         auto written = ReadFile(file);
-        std::string md5 = written ? content::HexDigest(content::DigestKind::MD5, written->data(), written->size()) : "";
+        std::string md5 = written ? helpers::HexDigest(helpers::DigestKind::MD5, written->data(), written->size()) : "";
         if (md5.empty()) {
             error = "cannot read back " + file.string();
             return false;

@@ -4,8 +4,9 @@
 #include <fstream>
 
 #include "content/hot_update.h"
-#include "engine/engine_components.h"
+#include "content/register_components.h"
 #include "engine/launch_options.h"
+#include "engine/register_components.h"
 #include "engine/resources.h"
 #include "engine/template.h"
 #include "fuzz/target.h"
@@ -40,8 +41,8 @@ QUIZBOLT_FUZZ_TARGET(hot_update) {
     testing_support::TempDir served;
     WriteServedFiles(fuzzing::Text(data, size), served / "AssetsResources/Win");
     engine::LaunchOptions::Current().remoteBase = "file://" + served.str();
-    engine::RegisterEngineComponents();
-    content::RegisterHotUpdateComponents();
+    engine::RegisterComponents();
+    content::RegisterComponents();
     auto view = engine::Resources::LoadTemplate("Prefabs/HotUpdate");
     engine::GameObject* go = view ? view->Instantiate(nullptr, false) : nullptr;
     auto* hot = go ? go->GetComponent<content::HotUpdate>() : nullptr;

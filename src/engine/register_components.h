@@ -1,0 +1,5 @@
+#pragma once
+// Makes the engine's own component types known to scene and template files by name.
+namespace engine {
+void RegisterComponents();
+}

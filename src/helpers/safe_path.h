@@ -1,0 +1,12 @@
+#pragma once
+// Names that come from outside (a server's lists, archive entries) and become paths under a
+// folder we own.
+#include <string_view>
+
+namespace helpers {
+
+// True when the relative name stays inside the folder it is appended to: not empty, not
+// absolute, no backslash or NUL, and no ".." component.
+bool StaysInsideFolder(std::string_view name);
+
+}  // namespace helpers

@@ -1,7 +1,0 @@
-#include "services/persist.h"
-
-namespace services {
-
-void Persist::Start() { engine::GameObject::DontDestroyOnLoad(gameObject()); }
-
-}  // namespace services
