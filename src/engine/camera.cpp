@@ -8,10 +8,10 @@
 
 namespace engine {
 namespace {
-std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+struct Cameras {
+    std::vector<Camera*> list;
+};
+std::vector<Camera*>& Registry() { return World::Current().Owned<Cameras>().list; }
 }  // namespace
 
 glm::vec2 ScreenPointFromInput(glm::vec2 p) {

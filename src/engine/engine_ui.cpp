@@ -14,10 +14,10 @@
 namespace engine {
 namespace {
 
-std::vector<UICanvas*>& CanvasRegistry() {
-    static std::vector<UICanvas*> canvases;
-    return canvases;
-}
+struct Canvases {
+    std::vector<UICanvas*> list;
+};
+std::vector<UICanvas*>& CanvasRegistry() { return World::Current().Owned<Canvases>().list; }
 
 }  // namespace
 

@@ -3,17 +3,19 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace engine {
 // Listener is private to the dispatcher; the table lives here.
-static std::map<std::string, std::vector<std::shared_ptr<void>>>& Table() {
-    static std::map<std::string, std::vector<std::shared_ptr<void>>> table;
-    return table;
-}
-static int& NextId() {
-    static int id = 1;
-    return id;
-}
+namespace {
+struct Listeners {
+    std::map<std::string, std::vector<std::shared_ptr<void>>> byEvent;
+    int nextId = 1;
+};
+Listeners& State() { return World::Current().Owned<Listeners>(); }
+std::map<std::string, std::vector<std::shared_ptr<void>>>& Table() { return State().byEvent; }
+int& NextId() { return State().nextId; }
+}  // namespace
 
 int EventDispatcher::Add(const std::string& event, const GameObject* target, const void* owner,
                          const std::type_info& signature, std::any handler) {

@@ -6,6 +6,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/world.h"
 
 namespace engine {
 namespace {
@@ -42,10 +43,10 @@ Names Read() {
     return names;
 }
 
-std::optional<Names>& Loaded() {
-    static std::optional<Names> names;
-    return names;
-}
+struct LayerNames {
+    std::optional<Names> names;
+};
+std::optional<Names>& Loaded() { return World::Current().Owned<LayerNames>().names; }
 
 const Names& Current() {
     if (!Loaded()) Loaded() = Read();

@@ -5,13 +5,14 @@
 
 #include "engine/template.h"
 #include "engine/time.h"
+#include "engine/world.h"
 
 namespace engine {
 namespace {
-std::vector<Collider*>& Registry() {
-    static std::vector<Collider*> colliders;
-    return colliders;
-}
+struct Colliders {
+    std::vector<Collider*> list;
+};
+std::vector<Collider*>& Registry() { return World::Current().Owned<Colliders>().list; }
 
 // Entry distance of a ray into an axis-aligned box, or a negative value when it misses.
 float SlabEntry(glm::vec3 origin, glm::vec3 dir, glm::vec3 lo, glm::vec3 hi, int& axis, float& sign) {
@@ -49,8 +50,6 @@ Ray::Ray(glm::vec3 o, glm::vec3 d) : origin(o) {
 
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
-
-glm::vec3 Physics::gravity{0.0f, -9.81f, 0.0f};
 
 const std::vector<Collider*>& Collider::All() { return Registry(); }
 

@@ -62,7 +62,7 @@ public:
 class Physics {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    static glm::vec3 gravity;
+    static inline const glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     // The nearest hit within maxDistance; triggers are skipped.
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity);

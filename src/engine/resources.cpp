@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/texture.h"
+#include "engine/world.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,10 @@ namespace {
 
 const char* kPreferred[] = {".json", ".txt", ".lua", ".bytes", ".wav", ".ogg", ".png", ".jpg"};
 
-std::map<std::string, std::shared_ptr<Template>>& TemplateCache() {
-    static std::map<std::string, std::shared_ptr<Template>> cache;
-    return cache;
-}
+struct Templates {
+    std::map<std::string, std::shared_ptr<Template>> byPath;
+};
+std::map<std::string, std::shared_ptr<Template>>& TemplateCache() { return World::Current().Owned<Templates>().byPath; }
 
 std::optional<std::string> ReadFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);

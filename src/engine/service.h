@@ -1,7 +1,7 @@
 #pragma once
-// A component of the running world reached through one static handle: the first use adopts one
-// the loaded scenes hold, or makes one on its own persistent object (named by T's static
-// kObjectName when it has one); it goes with the world, and the next world makes its own.
+// A component of the running world reached by its type: the first use adopts one the loaded
+// scenes hold, or makes one on its own persistent object (named by T's static kObjectName when it
+// has one); the handle is the world's, so it goes with the world and the next world makes its own.
 #include "engine/object.h"
 #include "engine/world.h"
 
@@ -12,26 +12,31 @@ class WorldService {
 public:
     // Empty when no world runs.
     static T* Get() {
-        if (!instance_ && World::Exists()) {
+        if (!World::Exists()) return nullptr;
+        Ref<T>& instance = Handle();
+        if (!instance) {
             if (T* found = GameObject::FindObjectOfType<T>()) {
-                instance_ = Ref<T>(found);
+                instance = Ref<T>(found);
             } else {
                 GameObject* go = GameObject::Create(ObjectName());
                 GameObject::DontDestroyOnLoad(go);
-                instance_ = Ref<T>(go->AddComponent<T>());
+                instance = Ref<T>(go->AddComponent<T>());
             }
         }
-        return instance_.get();
+        return instance.get();
     }
     // Without making one (for paths that run while the world goes away).
-    static T* Find() { return instance_.get(); }
+    static T* Find() { return World::Exists() ? Handle().get() : nullptr; }
 
 private:
     static const char* ObjectName() {
         if constexpr (requires { T::kObjectName; }) return T::kObjectName;
         else return "";
     }
-    static inline Ref<T> instance_;
+    struct Slot {
+        Ref<T> ref;
+    };
+    static Ref<T>& Handle() { return World::Current().Owned<Slot>().ref; }
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/content_limits.h"
 #include "engine/json_text.h"
 #include "engine/log.h"
+#include "engine/world.h"
 #include "ui/button.h"
 #include "ui/list.h"
 #include "ui/loader.h"
@@ -22,14 +23,12 @@ using nlohmann::json;
 
 // What is being built right now, across builders (a list builds its items with a builder of
 // their own): the components by "Package/Component", and the levels of nesting.
-std::vector<std::string>& Building() {
-    static std::vector<std::string> components;
-    return components;
-}
-int& Nesting() {
-    static int levels = 0;
-    return levels;
-}
+struct InProgress {
+    std::vector<std::string> components;
+    int levels = 0;
+};
+std::vector<std::string>& Building() { return engine::World::Current().Owned<InProgress>().components; }
+int& Nesting() { return engine::World::Current().Owned<InProgress>().levels; }
 bool IsBeingBuilt(const std::string& key) {
     return std::find(Building().begin(), Building().end(), key) != Building().end();
 }

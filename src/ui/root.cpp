@@ -9,22 +9,14 @@
 namespace ui {
 namespace {
 
-std::unique_ptr<Stage>& StageSlot() {
-    static std::unique_ptr<Stage> stage;
-    return stage;
-}
-
-bool StageIsCurrent(const Stage& s) {
-    if (!engine::World::Exists()) return s.world == nullptr;
-    return s.world == &engine::World::Current() && !s.worldToken.expired();
-}
+// The stage belongs to the world it draws in, so it goes with it.
+struct StageSlot {
+    std::unique_ptr<Stage> stage;
+};
 
 void Connect(Stage& stage, engine::World& world) {
-    auto token = std::make_shared<int>(0);
-    stage.worldToken = token;
-    stage.world = &world;
     UIRoot* root = stage.root.get();
-    world.AddScreenListener([token, root](int w, int h) { root->ApplyScreenSize(w, h); });
+    world.AddScreenListener([root](int w, int h) { root->ApplyScreenSize(w, h); });
     world.input().AddPointerHandler(
         [root](const engine::PointerEvent& e) {
             return root->HandlePointer(static_cast<int>(e.type), e.position, e.pointerId);
@@ -47,19 +39,19 @@ void Connect(Stage& stage, engine::World& world) {
 }  // namespace
 
 Stage* ExistingStage() {
-    auto& slot = StageSlot();
-    return slot && StageIsCurrent(*slot) ? slot.get() : nullptr;
+    if (!engine::World::Exists()) return nullptr;
+    return engine::World::Current().Owned<StageSlot>().stage.get();
 }
 
 Stage& CurrentStage() {
-    if (Stage* s = ExistingStage()) return *s;
-    auto& slot = StageSlot();
-    slot.reset();  // the previous World is gone with its hooks
-    slot = std::make_unique<Stage>();
-    slot->root = std::make_shared<UIRoot>();
-    slot->root->SetName("root");
-    if (engine::World::Exists()) Connect(*slot, engine::World::Current());
-    else slot->root->ApplyScreenSize(1080, 1920);
+    engine::World& world = engine::World::Current();
+    auto& slot = world.Owned<StageSlot>().stage;
+    if (!slot) {
+        slot = std::make_unique<Stage>();
+        slot->root = std::make_shared<UIRoot>();
+        slot->root->SetName("root");
+        Connect(*slot, world);
+    }
     return *slot;
 }
 

@@ -62,17 +62,13 @@ Harness::Harness(double frameTime, std::string resources) : dataDir_(data_.str()
     engine::Application::SetStreamingAssetsPath("");
     engine::Application::SetPlatform(engine::RuntimePlatform::Desktop);
     engine::Application::ResetQuit();
-    engine::Resources::ClearCache();
     engine::AudioBackend::Set(nullptr);
-    engine::EventDispatcher::Clear();
     world_ = std::make_unique<engine::World>();
     engine::PlayerPrefs::Open(dataDir_);
 }
 
 Harness::~Harness() {
-    world_.reset();  // the settings store goes with it
-    engine::EventDispatcher::Clear();
-    engine::Resources::ClearCache();
+    world_.reset();  // the settings store, the listeners and the caches go with it
 }
 
 void Harness::Step(int frames) {
