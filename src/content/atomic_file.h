@@ -1,9 +1,12 @@
 #pragma once
 // Replacing a file so that readers, and a process killed at any moment, see either the old
 // file or the whole new one: the bytes go to a file beside the target, are flushed to disk,
-// and are renamed over the target.
+// and are renamed over the target (through engine::DurableFiles, whose comment says what is
+// synced when).
 #include <cstddef>
 #include <string>
+
+#include "engine/durable_file.h"
 
 namespace content {
 
@@ -31,13 +34,13 @@ public:
     static std::string TemporaryNameFor(const std::string& target);
 
 private:
-    bool Fail(const std::string& what);
+    bool Fail(const std::string& what, int code);
     void Discard();
 
     std::string target_;
     std::string temp_;
     std::string error_;
-    int fd_ = -1;
+    engine::DurableFile file_;
 };
 
 // The whole replacement in one call; false and *error set on failure.

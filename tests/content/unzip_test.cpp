@@ -13,6 +13,7 @@
 #include "helpers/digest.h"
 #include "helpers/safe_path.h"
 #include "support/harness.h"
+#include "support/power_cut.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
@@ -222,6 +223,24 @@ TEST_F(AtomicFileTest, AFailedReplacementKeepsTheOldFile) {
     EXPECT_FALSE(fs::exists(content::AtomicFileWriter::TemporaryNameFor(target.string())));
     // A folder that does not exist cannot take the file beside.
     EXPECT_FALSE(content::ReplaceFileAtomically((dir / "missing/file").string(), "x", 1, &error));
+}
+
+TEST_F(AtomicFileTest, APowerCutAtAnyPointLeavesTheOldFileOrTheNewOne) {
+    fs::path target = dir / "versionfile";
+    testing_support::WriteFile(target, "old\n");
+    testing_support::PowerCutFiles layer(dir.path());
+    std::string error;
+    ASSERT_TRUE(content::ReplaceFileAtomically(target.string(), "new\n", 4, &error)) << error;
+    layer.Stop();
+    testing_support::TempDir scratch;
+    auto refused = testing_support::RefusedCuts(layer, scratch.path(), [](const fs::path& folder, bool finished) {
+        auto files = testing_support::FilesUnder(folder);
+        auto it = files.find("versionfile");
+        std::string got = it == files.end() ? "(missing)" : it->second;
+        if (got == "new\n" || (got == "old\n" && !finished)) return std::string();
+        return "the file holds " + got;
+    });
+    EXPECT_TRUE(refused.empty()) << refused.front();
 }
 
 TEST_F(AtomicFileTest, AnUncommittedWriterLeavesTheTargetAlone) {

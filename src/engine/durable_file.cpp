@@ -1,0 +1,139 @@
+#include "engine/durable_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace engine {
+
+namespace {
+
+int Errno() { return errno != 0 ? errno : EIO; }
+
+int SyncDescriptor(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return Errno();
+    }
+    return 0;
+}
+
+class PosixFiles final : public DurableFiles {
+public:
+    int Open(const std::string& path, Mode mode, int* handle) override {
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
+        int fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0) return Errno();
+        *handle = fd;
+        return 0;
+    }
+    int Write(int handle, const void* data, std::size_t size) override {
+        const char* p = static_cast<const char*>(data);
+        while (size > 0) {
+            ssize_t n = ::write(handle, p, size);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return Errno();
+            }
+            p += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return 0;
+    }
+    int SyncFile(int handle) override { return SyncDescriptor(handle); }
+    int SyncPath(const std::string& path) override {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Errno();
+        int result = SyncDescriptor(fd);
+        ::close(fd);
+        return result;
+    }
+    int Close(int handle) override { return ::close(handle) == 0 ? 0 : Errno(); }
+    int SyncFolder(const std::string& folder) override {
+        int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return Errno();
+        int result = SyncDescriptor(fd);
+        ::close(fd);
+        // Some file systems cannot sync a folder; their renames are as durable as they get.
+        return result == EINVAL ? 0 : result;
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
+    }
+    int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
+    int MakeFolder(const std::string& path) override {
+        if (::mkdir(path.c_str(), 0755) == 0) return 0;
+        int code = Errno();
+        struct stat st;
+        if (code == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+        return code;
+    }
+};
+
+std::atomic<DurableFiles*>& Installed() {
+    static std::atomic<DurableFiles*> layer{nullptr};
+    return layer;
+}
+
+}  // namespace
+
+DurableFiles& DurableFiles::Posix() {
+    static PosixFiles posix;
+    return posix;
+}
+
+DurableFiles& DurableFiles::Current() {
+    DurableFiles* layer = Installed().load(std::memory_order_acquire);
+    return layer ? *layer : Posix();
+}
+
+ScopedDurableFiles::ScopedDurableFiles(DurableFiles& layer)
+    : previous_(Installed().exchange(&layer, std::memory_order_acq_rel)) {}
+
+ScopedDurableFiles::~ScopedDurableFiles() { Installed().store(previous_, std::memory_order_release); }
+
+DurableFile::~DurableFile() { Close(); }
+
+int DurableFile::Open(const std::string& path, DurableFiles::Mode mode) {
+    Close();
+    layer_ = &DurableFiles::Current();
+    return layer_->Open(path, mode, &handle_);
+}
+
+int DurableFile::Write(const void* data, std::size_t size) {
+    return handle_ < 0 ? EBADF : layer_->Write(handle_, data, size);
+}
+
+int DurableFile::Sync() { return handle_ < 0 ? EBADF : layer_->SyncFile(handle_); }
+
+int DurableFile::Close() {
+    if (handle_ < 0) return 0;
+    int handle = handle_;
+    handle_ = -1;
+    return layer_->Close(handle);
+}
+
+std::string ParentFolder(const std::string& path) {
+    std::size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos) return "/";
+    std::size_t slash = path.find_last_of('/', end);
+    if (slash == std::string::npos) return ".";
+    std::size_t keep = path.find_last_not_of('/', slash);
+    return keep == std::string::npos ? "/" : path.substr(0, keep + 1);
+}
+
+int MakeFolders(const std::string& path, std::vector<std::string>* made) {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) == 0) return path.empty() || S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    std::string parent = ParentFolder(path);
+    if (parent != path) {
+        if (int code = MakeFolders(parent, made)) return code;
+    }
+    if (int code = DurableFiles::Current().MakeFolder(path)) return code;
+    if (made) made->push_back(path);
+    return 0;
+}
+
+}  // namespace engine
