@@ -29,11 +29,13 @@ int AwayPause::Watch(void* self, SDL_Event* event) {
 void AwayPause::Apply(Uint8 windowEvent) {
     bool was = away();
     switch (windowEvent) {
+        // A window coming back is the player coming back, focused or not: without a window
+        // manager nothing hands the focus back, and the focus lost while away is no new reason.
         case SDL_WINDOWEVENT_HIDDEN: hidden_ = true; break;
-        case SDL_WINDOWEVENT_SHOWN: hidden_ = false; break;
+        case SDL_WINDOWEVENT_SHOWN: hidden_ = unfocused_ = false; break;
         case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = unfocused_ = false; break;
         case SDL_WINDOWEVENT_FOCUS_LOST: unfocused_ = true; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: unfocused_ = false; break;
         default: return;

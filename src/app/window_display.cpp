@@ -41,6 +41,19 @@ std::string KeyName(SDL_Keycode k) {
     }
 }
 
+// After these the window system may have dropped what it showed of the window (it keeps no copy
+// of a covered, unmapped or off-screen part), so the next present hands it the whole picture.
+bool LosesWindowPixels(Uint8 windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return true;
+        default: return false;
+    }
+}
+
 bool TogglesFullscreen(const SDL_Keysym& k) {
     return k.sym == SDLK_F11 || ((k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER) && (k.mod & KMOD_ALT));
 }
@@ -90,7 +103,7 @@ public:
                         world.SetScreenSize(w, h);
                         surfaceStale_ = true;
                     }
-                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+                    if (LosesWindowPixels(e.window.event)) wholePresent_ = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
@@ -169,15 +182,16 @@ public:
         }
         bool changed = retained_->Finish(redrawAll_);
         redrawAll_ = false;
-        if (changed && !shaking_) {
+        // The surface holds the whole picture even where only some areas were drawn this frame.
+        if (wholePresent_ || (changed && shaking_)) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (changed) {
             std::vector<SDL_Rect> areas;
             for (const engine::Rect& d : retained_->damage())
                 areas.push_back({static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)});
             SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
-        } else if (changed || exposed_) {
-            SDL_UpdateWindowSurface(window_);
         }
-        exposed_ = false;
+        wholePresent_ = false;
     }
 
     bool SavePng(const std::string& file, std::string& error) override {
@@ -237,7 +251,7 @@ private:
     std::unique_ptr<RetainedCanvas> retained_;
     bool surfaceStale_ = false;  // the window was resized: its surface is a new one
     bool redrawAll_ = true;
-    bool exposed_ = false;
+    bool wholePresent_ = true;  // the window system asked for all of it (an expose, a restore)
     bool shaking_ = false;
     Uint64 last_ = 0;
 };

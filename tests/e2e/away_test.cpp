@@ -50,46 +50,6 @@ TEST_F(AwayFixture, TwelveSecondsOnAQuestionCostLivesWhenThePlayerIsThere) {
     EXPECT_NE(Field(game_.Tree("GamePlay"), "life_bar:progress"), "3/3");
 }
 
-struct AwayCase {
-    const char* name;
-    std::vector<std::string> away, back;  // the game stays paused until the last of back
-};
-
-void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
-
-class Away : public AwayFixture, public ::testing::WithParamInterface<AwayCase> {};
-
-TEST_P(Away, AQuestionLeftForTwelveSecondsCostsNothing) {
-    std::string before = game_.Tree("GamePlay");
-    for (const std::string& e : GetParam().away) ASSERT_TRUE(Window(e));
-    ASSERT_TRUE(game_.Frames(kTwelveSeconds));
-    std::string after = game_.Tree("GamePlay");
-    EXPECT_EQ(Field(after, "life_bar:progress"), "3/3");
-    EXPECT_EQ(Field(after, "CountDown:progress"), Field(before, "CountDown:progress"));
-    EXPECT_TRUE(Paused());
-    for (size_t i = 0; i < GetParam().back.size(); ++i) {
-        ASSERT_TRUE(Window(GetParam().back[i]));
-        ASSERT_TRUE(game_.Frames(1));
-        EXPECT_EQ(Paused(), i + 1 < GetParam().back.size()) << "after " << GetParam().back[i];
-    }
-    EXPECT_EQ(game_.LastLogLine("m_questionData:"), question_) << "the same question is on screen";
-    ASSERT_TRUE(e2e::Judge(game_, true));
-    EXPECT_EQ(game_.Text("GamePlay.score.score_num"), "1");
-    EXPECT_EQ(game_.LogCount("World paused"), 1);
-    EXPECT_EQ(game_.LogCount("World resumed"), 1);
-}
-
-const AwayCase kAway[] = {
-    {"Hidden", {"hide"}, {"show"}},
-    {"Minimised", {"minimise"}, {"restore"}},
-    {"OutOfFocus", {"blur"}, {"focus"}},
-    {"MinimisedAndOutOfFocus", {"minimise", "blur"}, {"restore", "focus"}},
-    {"HiddenAndMinimised", {"hide", "minimise"}, {"show", "restore"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, Away, ::testing::ValuesIn(kAway),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 // Light pixels (the veil's title) in the middle of a 540 x 960 screenshot, where the game shows
 // only its dark background between the equation and the answer buttons.
 int LightPixelsInTheMiddle(const std::string& png) {
@@ -107,6 +67,53 @@ int LightPixelsInTheMiddle(const std::string& png) {
     SDL_FreeSurface(rgba);
     return light;
 }
+
+struct AwayCase {
+    const char* name;
+    std::vector<std::string> away, back;  // the game stays paused until the last of back
+};
+
+void PrintTo(const AwayCase& c, std::ostream* os) { *os << c.name; }
+
+class Away : public AwayFixture, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(Away, AQuestionLeftForTwelveSecondsCostsNothing) {
+    std::string before = game_.Tree("GamePlay");
+    for (const std::string& e : GetParam().away) ASSERT_TRUE(Window(e));
+    ASSERT_TRUE(game_.Frames(kTwelveSeconds));
+    std::string after = game_.Tree("GamePlay");
+    EXPECT_EQ(Field(after, "life_bar:progress"), "3/3");
+    EXPECT_EQ(Field(after, "CountDown:progress"), Field(before, "CountDown:progress"));
+    EXPECT_TRUE(Paused());
+    std::string away = (data_ / "away.png").string(), back = (data_ / "back.png").string();
+    ASSERT_EQ(game_.Do("screenshot " + away), "ok screenshot " + away);
+    EXPECT_GT(LightPixelsInTheMiddle(away), 200);
+    for (size_t i = 0; i < GetParam().back.size(); ++i) {
+        ASSERT_TRUE(Window(GetParam().back[i]));
+        ASSERT_TRUE(game_.Frames(1));
+        EXPECT_EQ(Paused(), i + 1 < GetParam().back.size()) << "after " << GetParam().back[i];
+    }
+    ASSERT_EQ(game_.Do("screenshot " + back), "ok screenshot " + back);
+    EXPECT_EQ(LightPixelsInTheMiddle(back), 0) << "no veil once the player is back";
+    EXPECT_EQ(game_.LastLogLine("m_questionData:"), question_) << "the same question is on screen";
+    ASSERT_TRUE(e2e::Judge(game_, true));
+    EXPECT_EQ(game_.Text("GamePlay.score.score_num"), "1");
+    EXPECT_EQ(game_.LogCount("World paused"), 1);
+    EXPECT_EQ(game_.LogCount("World resumed"), 1);
+}
+
+const AwayCase kAway[] = {
+    {"Hidden", {"hide"}, {"show"}},
+    {"Minimised", {"minimise"}, {"restore"}},
+    {"OutOfFocus", {"blur"}, {"focus"}},
+    // The focus lost on the way out goes with the window's return.
+    {"MinimisedAndOutOfFocus", {"minimise", "blur"}, {"restore"}},
+    {"OutOfFocusThenHidden", {"blur", "hide"}, {"show"}},
+    {"HiddenAndMinimised", {"hide", "minimise"}, {"show", "restore"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Away, ::testing::ValuesIn(kAway),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AwayFixture, AVeilSaysPausedUntilThePlayerIsBack) {
     std::string away = (data_ / "away.png").string(), back = (data_ / "back.png").string();

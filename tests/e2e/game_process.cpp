@@ -13,8 +13,10 @@ namespace e2e {
 std::string GameBinary() { return testing_support::BuildDir() + "/src/app/quizbolt"; }
 
 namespace {
-std::vector<std::string> Args(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--headless", "--dt", "0.01", "--data-dir", dataDir, "--ads", adsMode, "--control", "-"};
+std::vector<std::string> Args(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extra,
+                              bool window) {
+    std::vector<std::string> args = {"--data-dir", dataDir, "--ads", adsMode, "--control", "-"};
+    if (!window) args.insert(args.begin(), {"--headless", "--dt", "0.01"});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -22,7 +24,7 @@ std::vector<std::string> Args(const std::string& dataDir, const std::string& ads
 
 GameProcess::GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs,
                          const Launch& launch)
-    : child_(launch.binary, Args(dataDir, adsMode, std::move(extraArgs)), launch.env, launch.workingDir) {}
+    : child_(launch.binary, Args(dataDir, adsMode, std::move(extraArgs), launch.window), launch.env, launch.workingDir) {}
 
 GameProcess::~GameProcess() {
     if (child_.started()) child_.CloseInput();

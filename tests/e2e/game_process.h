@@ -1,5 +1,6 @@
 #pragma once
-// The real quizbolt executable, headless, driven through its control channel on standard input.
+// The real quizbolt executable, driven through its control channel on standard input: headless,
+// or in a window on the display that env names.
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -17,11 +18,13 @@ struct Launch {
     std::string binary = GameBinary();
     std::string workingDir;  // empty: this process's
     std::vector<std::string> env;
+    bool window = false;  // a window in real time instead of headless frames of 0.01 s
 };
 
 class GameProcess {
 public:
-    // Headless at 100 frames per game second, with the development ads answering as adsMode.
+    // Headless at 100 frames per game second (or in a window), with the development ads answering
+    // as adsMode.
     GameProcess(const std::string& dataDir, const std::string& adsMode, std::vector<std::string> extraArgs = {},
                 const Launch& launch = {});
     ~GameProcess();
