@@ -1,15 +1,14 @@
 #include "content/unzip.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +16,7 @@
 
 #include "content/atomic_file.h"
 #include "content/manifest_check.h"
+#include "engine/durable_file.h"
 #include "engine/log.h"
 #include "helpers/digest.h"
 #include "helpers/safe_path.h"
@@ -42,11 +42,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-void EnsureFolder(const std::string& folder) {
-    std::error_code ec;
-    if (fs::is_directory(folder, ec)) return;
-    fs::create_directories(folder, ec);
-    if (ec) throw UnzipFailure("cannot create folder " + folder + ": " + ec.message());
+// New names need their folder synced before the manifest vouches for them.
+void EnsureFolder(const std::string& folder, std::set<std::string>* named) {
+    std::vector<std::string> made;
+    if (int code = engine::MakeFolders(folder, &made))
+        throw UnzipFailure("cannot create folder " + folder + ": " + std::strerror(code));
+    for (const std::string& f : made) named->insert(engine::ParentFolder(f));
 }
 
 std::vector<std::string> SplitSlash(const std::string& name) {
@@ -60,47 +61,39 @@ std::vector<std::string> SplitSlash(const std::string& name) {
     }
 }
 
-// An unpacked file written in place: the package's manifest, unpacked last, is what makes an
-// installation whole, so a killed unpacking is redone by the next start anyway. A file left
-// unfinished by a failure is removed.
+// An unpacked file written in place, unsynced: the package's manifest, unpacked last, is what
+// makes an installation whole, so a killed unpacking is redone by the next start anyway, and
+// the files are synced in one batch before the manifest. A file left unfinished by a failure is
+// removed.
 class OutputFile {
 public:
     explicit OutputFile(std::string path) : path_(std::move(path)) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd_ < 0) Fail("cannot create");
+        if (int code = file_.Open(path_)) Fail("cannot create", code);
     }
     ~OutputFile() {
-        if (fd_ < 0) return;
-        ::close(fd_);
-        ::unlink(path_.c_str());
+        if (!file_.IsOpen()) return;
+        file_.Close();
+        engine::DurableFiles::Current().Remove(path_);
     }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Write(const char* data, std::size_t size) {
-        while (size > 0) {
-            ssize_t n = ::write(fd_, data, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) Fail("cannot write");
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
+        if (int code = file_.Write(data, size)) Fail("cannot write", code);
     }
     void Close() {
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) {
-            ::unlink(path_.c_str());
-            Fail("cannot close");
+        if (int code = file_.Close()) {
+            engine::DurableFiles::Current().Remove(path_);
+            Fail("cannot close", code);
         }
     }
 
 private:
-    [[noreturn]] void Fail(const char* what) {
-        throw UnzipFailure(std::string(what) + " " + path_ + ": " + std::strerror(errno));
+    [[noreturn]] void Fail(const char* what, int code) {
+        throw UnzipFailure(std::string(what) + " " + path_ + ": " + std::strerror(code));
     }
     std::string path_;
-    int fd_ = -1;
+    engine::DurableFile file_;
 };
 
 struct Entry {
@@ -117,6 +110,7 @@ public:
         : zip_(zip), folder_(std::move(folder)), rules_(rules) {}
 
     void Run(const UnzipProgress& progress) {
+        EnsureFolder(folder_, &named_);
         std::vector<Entry> order = ReadDirectory();
         CheckFreeSpace(order);
         ReadVersions(order);
@@ -234,13 +228,13 @@ private:
         std::string built = folder_;
         for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
             built += "/" + parts[i];
-            EnsureFolder(built);
+            EnsureFolder(built, &named_);
         }
         std::string target = CombinePath(folder_, e.name);
         engine::Log::Info("filePathName1:" + target);
         if (e.name.back() == '/') {
             engine::Log::Info("filePathName2:" + target);
-            EnsureFolder(target);
+            EnsureFolder(target, &named_);
             return;
         }
         engine::Log::Info("filePathName3:" + target);
@@ -254,6 +248,7 @@ private:
         std::unique_ptr<helpers::DigestStream> md5;
         if (listed != listed_.end()) md5 = std::make_unique<helpers::DigestStream>(helpers::DigestKind::MD5);
         OutputFile out(target);
+        Written(target);
         Inflate(e, [&](const char* data, std::size_t size) {
             if (md5) md5->Add(data, size);
             out.Write(data, size);
@@ -261,7 +256,8 @@ private:
         out.Close();
         if (!md5) return;
         if (std::string got = md5->Hex(); !helpers::SameHexDigest(got, listed->second)) {
-            ::unlink(target.c_str());
+            engine::DurableFiles::Current().Remove(target);
+            written_.erase(target);
             engine::Log::Error("unzip: " + e.name + " has the MD5 " + got + ", its package lists " + listed->second +
                                "; not kept");
             return;
@@ -279,8 +275,26 @@ private:
             text += '\n';
         }
         OutputFile out(target);
+        Written(target);
         out.Write(text.data(), text.size());
         out.Close();
+    }
+
+    void Written(const std::string& file) {
+        written_.insert(file);
+        named_.insert(engine::ParentFolder(file));
+    }
+
+    // Everything unpacked so far on disk, names and bytes, before the manifest vouches for it.
+    void SyncWritten() {
+        engine::DurableFiles& files = engine::DurableFiles::Current();
+        for (const std::string& file : written_)
+            if (int code = files.SyncPath(file)) throw UnzipFailure("cannot flush " + file + ": " + std::strerror(code));
+        for (auto it = named_.rbegin(); it != named_.rend(); ++it)
+            if (int code = files.SyncFolder(*it))
+                throw UnzipFailure("cannot flush folder " + *it + ": " + std::strerror(code));
+        written_.clear();
+        named_.clear();
     }
 
     void UnpackManifest(const Entry& e, const std::string& target) {
@@ -289,6 +303,7 @@ private:
             engine::Log::Error("unzip: manifest not installed: " + why);
             return;
         }
+        SyncWritten();
         std::string error;
         // Durable before the installation counts as whole.
         if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), &error)) throw UnzipFailure(error);
@@ -302,6 +317,8 @@ private:
     std::string versionText_;
     std::unordered_map<std::string, std::string> listed_;
     std::unordered_set<std::string> kept_;
+    std::set<std::string> written_;  // files unpacked and not yet synced
+    std::set<std::string> named_;    // folders with new names not yet synced
 };
 
 }  // namespace
@@ -315,7 +332,6 @@ bool UnzipArchive(const std::string& archive, const std::string& folder, const U
                   const PackageRules& rules) {
     // Exceptions stay inside this function: they carry a failure to its one error line.
     try {
-        EnsureFolder(folder);
         int code = 0;
         std::unique_ptr<zip_t, ZipCloser> zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
         if (!zip) {

@@ -2,6 +2,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +11,12 @@
 
 #include "content/atomic_file.h"
 #include "content/unzip.h"
+#include "engine/bundle.h"
 #include "helpers/digest.h"
 #include "helpers/safe_path.h"
 #include "support/harness.h"
 #include "support/power_cut.h"
+#include "support/zip_writer.h"
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
@@ -76,13 +79,70 @@ TEST_F(UnzipTest, EntriesLeavingTheFolderAreSkippedWithAnErrorLine) {
         EXPECT_TRUE(h.log().Contains(std::string("unzip: skipped an entry that leaves the folder: ") + name)) << name;
 }
 
-TEST_F(UnzipTest, TheNamedLastEntryIsUnpackedAfterAllOthers) {
-    WriteZip(archive, {{"Win", "manifest"}, {"a.ab", "A"}, {"b.ab", "B"}});
-    ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr, {.manifestEntry = "Win", .versionEntry = {}, .limits = {}}));
-    std::vector<std::string> order;
-    for (const std::string& line : h.log().Texts())
-        if (line.rfind("filePathName3:", 0) == 0) order.push_back(line.substr(line.rfind('/') + 1));
-    EXPECT_EQ(order, (std::vector<std::string>{"a.ab", "b.ab", "Win"}));
+// The manifest comes last, the version file just before it, whatever the archive's order.
+TEST_F(UnzipTest, TheManifestIsUnpackedLastAndTheVersionFileJustBefore) {
+    using Names = std::vector<std::string>;
+    const std::pair<Names, Names> cases[] = {
+        {{"Win", "a.ab", "b.ab"}, {"a.ab", "b.ab", "Win"}},
+        {{"Win", "versionfile", "a.ab"}, {"a.ab", "versionfile", "Win"}},
+        {{"versionfile", "a.ab", "Win", "b.ab"}, {"a.ab", "b.ab", "versionfile", "Win"}},
+    };
+    for (const auto& [inArchive, unpacked] : cases) {
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (const std::string& name : inArchive) entries.emplace_back(name, name == "versionfile" ? "" : name);
+        WriteZip(archive, entries);
+        h.log().Clear();
+        ASSERT_TRUE(content::UnzipArchive(archive.string(), out, nullptr,
+                                          {.manifestEntry = "Win", .versionEntry = "versionfile", .limits = {}}));
+        Names order;
+        for (const std::string& line : h.log().Texts())
+            if (line.rfind("filePathName3:", 0) == 0) order.push_back(line.substr(line.rfind('/') + 1));
+        EXPECT_EQ(order, unpacked) << inArchive.front();
+    }
+}
+
+// A power cut at any point of a first-run unpacking leaves either no manifest (the next start
+// unpacks again, and that heals it) or the manifest with everything it vouches for.
+TEST_F(UnzipTest, APowerCutAtAnyPointLeavesNoManifestOrAWholeInstallation) {
+    engine::AssetBundleManifest manifest;
+    manifest.Add("x.ab", std::string(32, 'a'), {});
+    manifest.Add("a/b/c.ab", std::string(32, 'b'), {});
+    auto manifestBytes = testing_support::MakeZip({{"AssetBundleManifest.json", manifest.ToJson()}});
+    const std::string c = "bundle c", x = "bundle x";
+    const std::string versions = "a/b/c.ab|" + helpers::HexDigest(helpers::DigestKind::MD5, c.data(), c.size()) +
+                                 "\nx.ab|" + helpers::HexDigest(helpers::DigestKind::MD5, x.data(), x.size()) + "\n";
+    const std::map<std::string, std::string> whole = {
+        {"res/Win", std::string(manifestBytes.begin(), manifestBytes.end())},
+        {"res/a/b/c.ab", c},
+        {"res/x.ab", x},
+        {"res/versionfile", versions},
+    };
+    WriteZip(archive, {{"Win", whole.at("res/Win")}, {"a/b/c.ab", c}, {"versionfile", versions}, {"x.ab", x}});
+    const content::PackageRules rules{.manifestEntry = "Win", .versionEntry = "versionfile", .limits = {}};
+    fs::create_directories(dir / "data");
+    testing_support::PowerCutFiles layer(dir / "data");
+    ASSERT_TRUE(content::UnzipArchive(archive.string(), (dir / "data/res/").string(), nullptr, rules));
+    layer.Stop();
+    ASSERT_EQ(testing_support::FilesUnder(dir / "data"), whole);
+
+    testing_support::TempDir scratch;
+    auto refused = testing_support::RefusedCuts(layer, scratch.path(), [&](const fs::path& folder, bool finished) {
+        auto files = testing_support::FilesUnder(folder);
+        if (files.count("res/Win")) {
+            for (const auto& [name, bytes] : whole)
+                if (!files.count(name) || files.at(name) != bytes) return "the manifest is there, " + name + " is not whole";
+            return std::string();
+        }
+        if (finished) return std::string("the manifest is missing after the unpacking");
+        if (!content::UnzipArchive(archive.string(), (folder / "res/").string(), nullptr, rules))
+            return std::string("the next unpacking failed");
+        files = testing_support::FilesUnder(folder);
+        for (const auto& [name, bytes] : whole)
+            if (!files.count(name) || files.at(name) != bytes) return "after the next unpacking " + name + " is not whole";
+        return std::string();
+    });
+    EXPECT_GT(layer.points(), 10u);
+    EXPECT_TRUE(refused.empty()) << refused.size() << " cuts refused, the first: " << refused.front();
 }
 
 TEST_F(UnzipTest, BadArchivesFailWithTheUnzipErrorLineAndKeepWhatWasThere) {
