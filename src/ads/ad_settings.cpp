@@ -2,12 +2,10 @@
 
 #include "ads/dev_reward_sdk.h"
 #include "ads/scripted_reward_sdk.h"
+#include "engine/world.h"
 
 namespace ads {
-AdSettings& Settings() {
-    static AdSettings settings;
-    return settings;
-}
+AdSettings& Settings() { return engine::World::Current().Owned<AdSettings>(); }
 
 std::unique_ptr<RewardSdk> MakeRewardSdk(engine::AdsMode mode, engine::Component& host) {
     switch (mode) {

@@ -99,6 +99,7 @@ public:
     RewardSdk& Sdk();
     void UseSdk(std::unique_ptr<RewardSdk> sdk);
 
+    // The process's: callbacks of any world are posted to the one main thread.
     static inline bool callbackOnMainThread = true;
     static inline std::thread::id mainThreadId = std::this_thread::get_id();
 

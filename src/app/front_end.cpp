@@ -199,8 +199,7 @@ int Main(int argc, char** argv) {
         std::cerr << "quizbolt: " << parsed.error << "\n" << Usage();
         return 2;
     }
-    engine::LaunchOptions& o = engine::LaunchOptions::Current();
-    o = parsed.options;
+    const engine::LaunchOptions& o = parsed.options;
     std::unique_ptr<LogFile> logFile;
     if (!o.logFile.empty()) logFile = std::make_unique<LogFile>(o.logFile);
     if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
@@ -223,6 +222,7 @@ int Main(int argc, char** argv) {
     int code = 0;
     {
         engine::World world;
+        engine::LaunchOptions::Current() = o;
         engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
         world.SetScreenSize(o.width, o.height);
         FileLogRun fileLog(o.fileLog);

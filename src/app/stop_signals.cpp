@@ -10,6 +10,7 @@
 namespace app::stop_signals {
 namespace {
 
+// Signals reach the process, not a world.
 volatile std::sig_atomic_t received = 0;
 int wakePipe[2] = {-1, -1};
 

@@ -12,6 +12,7 @@
 #include "content/resource_names.h"
 #include "engine/log.h"
 #include "engine/web.h"
+#include "engine/world.h"
 #include "helpers/build_path.h"
 #include "helpers/digest.h"
 
@@ -19,12 +20,11 @@ namespace content {
 
 namespace {
 
-// Folders this process has made or found: a run of a thousand bundles in one folder asks the
+// Folders this world has made or found: a run of a thousand bundles in one folder asks the
 // file system once. When a file cannot be opened the folders are asked again; a bundle folder
 // removed meanwhile makes the rename fail, which is logged and leaves the bundle unrecorded.
 std::unordered_set<std::string>& KnownFolders() {
-    static std::unordered_set<std::string> known;
-    return known;
+    return engine::WorldValue<struct KnownFoldersKey, std::unordered_set<std::string>>();
 }
 
 void EnsureFolder(const std::string& folder) {

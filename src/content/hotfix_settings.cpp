@@ -2,15 +2,21 @@
 
 #include <cmath>
 
+#include "engine/world.h"
+
 namespace content {
 namespace {
 
 constexpr float kDefaults[] = {3.0f, 5.0f};
 
-float g_unbound[] = {kDefaults[0], kDefaults[1]};
-float* g_home[] = {&g_unbound[0], &g_unbound[1]};
+// The world's: the fields a progress store binds go with it.
+struct Countdowns {
+    float unbound[2] = {kDefaults[0], kDefaults[1]};
+    float* home[2] = {&unbound[0], &unbound[1]};
+};
+float** Home() { return engine::World::Current().Owned<Countdowns>().home; }
 
-float& Seconds(QuizMode mode) { return *g_home[mode == QuizMode::Judgement ? 0 : 1]; }
+float& Seconds(QuizMode mode) { return *Home()[mode == QuizMode::Judgement ? 0 : 1]; }
 
 }  // namespace
 
@@ -23,10 +29,11 @@ bool HotfixSettings::SetSecondsPerQuestion(QuizMode mode, float value) {
 }
 
 void HotfixSettings::BindCountdowns(float* judgement, float* keypad) {
-    *judgement = *g_home[0];
-    *keypad = *g_home[1];
-    g_home[0] = judgement;
-    g_home[1] = keypad;
+    float** home = Home();
+    *judgement = *home[0];
+    *keypad = *home[1];
+    home[0] = judgement;
+    home[1] = keypad;
 }
 
 void HotfixSettings::Reset() {

@@ -3,12 +3,19 @@
 #include "content/named_instance.h"
 #include "content/resource_names.h"
 #include "engine/log.h"
+#include "engine/service.h"
 #include "engine/strings.h"
 #include "engine/template.h"
 #include "engine/web.h"
+#include "engine/world.h"
 #include "helpers/build_path.h"
 
 namespace content {
+
+std::map<std::string, BundlePtr>& LocalAssetBundle::m_AssetBundleList() {
+    return engine::WorldValue<struct AssetBundleListKey, std::map<std::string, BundlePtr>>();
+}
+
 namespace {
 
 using engine::WebRequest;
@@ -37,14 +44,14 @@ std::string ShortName(const std::string& bundleName) {
 }
 
 LocalAssetBundle* LocalAssetBundle::Instance() {
-    return NamedInstance(instance, "AssetBundleMgr", "AssetBundleMgr 节点为空，新建一个名称为AssetBundleMgr的节点在根节点");
+    return NamedInstance(engine::InstanceHandle<LocalAssetBundle>(), "AssetBundleMgr", "AssetBundleMgr 节点为空，新建一个名称为AssetBundleMgr的节点在根节点");
 }
 
-void LocalAssetBundle::Awake() { instance = this; }
+void LocalAssetBundle::Awake() { engine::InstanceHandle<LocalAssetBundle>() = this; }
 
 void LocalAssetBundle::LoadLocalAssetBundle(const std::string& _name, BundleCallback finish, bool _catch) {
     std::string shortName = ShortName(_name);
-    if (auto it = m_AssetBundleList.find(shortName); it != m_AssetBundleList.end()) {
+    if (auto it = m_AssetBundleList().find(shortName); it != m_AssetBundleList().end()) {
         if (finish) finish(it->second, shortName);
         return;
     }
@@ -182,22 +189,22 @@ engine::Routine LocalAssetBundle::LoadAssetAsync(std::string url, int version) {
 }
 
 bool LocalAssetBundle::AddAssetBundle(const std::string& _name, BundlePtr _ab) {
-    return m_AssetBundleList.try_emplace(_name, std::move(_ab)).second;
+    return m_AssetBundleList().try_emplace(_name, std::move(_ab)).second;
 }
 
-bool LocalAssetBundle::RemoveAssetBundle(const std::string& _name) { return m_AssetBundleList.erase(_name) > 0; }
+bool LocalAssetBundle::RemoveAssetBundle(const std::string& _name) { return m_AssetBundleList().erase(_name) > 0; }
 
-void LocalAssetBundle::ClearAssetBundleList() { m_AssetBundleList.clear(); }
+void LocalAssetBundle::ClearAssetBundleList() { m_AssetBundleList().clear(); }
 
-int LocalAssetBundle::AssetBundleCount() { return static_cast<int>(m_AssetBundleList.size()); }
+int LocalAssetBundle::AssetBundleCount() { return static_cast<int>(m_AssetBundleList().size()); }
 
 bool LocalAssetBundle::AssetBundleContainsKey(const std::string& _name) {
-    return m_AssetBundleList.count(_name) != 0;
+    return m_AssetBundleList().count(_name) != 0;
 }
 
 bool LocalAssetBundle::GetAssetBundle(const std::string& _name, BundlePtr& _ab) {
-    auto it = m_AssetBundleList.find(_name);
-    if (it == m_AssetBundleList.end()) return false;
+    auto it = m_AssetBundleList().find(_name);
+    if (it == m_AssetBundleList().end()) return false;
     _ab = it->second;
     return true;
 }

@@ -59,7 +59,7 @@ public:
     static bool GetAssetBundle(const std::string& _name, BundlePtr& _ab);
     static std::string GetLower(const std::string& s);
 
-    static inline std::map<std::string, BundlePtr> m_AssetBundleList;
+    static std::map<std::string, BundlePtr>& m_AssetBundleList();  // the running world's
 
     std::string m_assetPath;
     ManifestPtr m_AllManifest;
@@ -72,7 +72,6 @@ private:
     // Instantiates one asset of a loaded bundle (its main one when assetName is "") and
     // releases the bundle.
     static void InstantiateAsset(const BundlePtr& bundle, const std::string& assetName, const std::string& url);
-    static inline engine::Ref<LocalAssetBundle> instance;
 };
 
 }  // namespace content

@@ -4,8 +4,19 @@
 #include "content/named_instance.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/service.h"
+#include "engine/world.h"
 
 namespace content {
+
+std::unique_ptr<LuaEnv>& LuaHotfixMgr::m_luaenv() {
+    return engine::WorldValue<struct LuaEnvKey, std::unique_ptr<LuaEnv>>();
+}
+
+std::function<void()>& LuaHotfixMgr::m_finised() {
+    return engine::WorldValue<struct FinishedKey, std::function<void()>>();
+}
+
 namespace {
 
 // A bundle released after an earlier load stays cached and reads as empty; the hotfix bundles
@@ -26,14 +37,14 @@ std::optional<LuaHotFixConfig> LuaHotFixConfig::FromJson(const nlohmann::json& j
     return config;
 }
 
-LuaHotfixMgr* LuaHotfixMgr::Instance() { return NamedInstance(instance, "LuaHotfixModule"); }
+LuaHotfixMgr* LuaHotfixMgr::Instance() { return NamedInstance(engine::InstanceHandle<LuaHotfixMgr>(), "LuaHotfixModule"); }
 
-void LuaHotfixMgr::Awake() { instance = this; }
+void LuaHotfixMgr::Awake() { engine::InstanceHandle<LuaHotfixMgr>() = this; }
 
 void LuaHotfixMgr::Init(std::function<void()> _finish) {
     engine::Log::Info("LuaHotfixMgr Init");
-    if (!m_luaenv) m_luaenv = std::make_unique<LuaEnv>();
-    m_finised = std::move(_finish);
+    if (!m_luaenv()) m_luaenv() = std::make_unique<LuaEnv>();
+    m_finised() = std::move(_finish);
     LoadLuaHotFixConfig();
 }
 
@@ -49,7 +60,7 @@ void LuaHotfixMgr::LoadLuaHotFixConfig() {
             LoadLoaclHotFixConfig();
             engine::Log::Error("_textcfg is null,assetbundlejson不为空，检测配置表名称！");
         }
-        if (m_finised) m_finised();
+        if (m_finised()) m_finised()();
     });
 }
 
@@ -67,7 +78,7 @@ void LuaHotfixMgr::ParseHotFixConfig(const std::string& configstr) {
 }
 
 void LuaHotfixMgr::RunScripts(const BundlePtr& bundle, const std::vector<LuaHotFixConfig>& configs) {
-    if (!m_luaenv) m_luaenv = std::make_unique<LuaEnv>();
+    if (!m_luaenv()) m_luaenv() = std::make_unique<LuaEnv>();
     for (const LuaHotFixConfig& config : configs) {
         std::optional<std::string> text =
             bundle->Contains(config.LuaFileName) ? bundle->LoadText(config.LuaFileName) : std::nullopt;
@@ -80,7 +91,7 @@ void LuaHotfixMgr::RunScripts(const BundlePtr& bundle, const std::vector<LuaHotF
             continue;
         }
         engine::Log::Info("_luatext:" + *text);
-        m_luaenv->DoString(*text, "chunk", config.LuaFileName);
+        m_luaenv()->DoString(*text, "chunk", config.LuaFileName);
     }
 }
 

@@ -33,12 +33,11 @@ public:
     static void LoadLoaclHotFixConfig();
     static void ParseHotFixConfig(const std::string& configstr);
 
-    static inline std::function<void()> m_finised;
-    static inline std::unique_ptr<LuaEnv> m_luaenv;
+    static std::function<void()>& m_finised();  // the running world's
+    static std::unique_ptr<LuaEnv>& m_luaenv();  // the running world's
 
 private:
     static void RunScripts(const BundlePtr& bundle, const std::vector<LuaHotFixConfig>& configs);
-    static inline engine::Ref<LuaHotfixMgr> instance;
 };
 
 }  // namespace content

@@ -9,9 +9,19 @@
 #include "engine/resources.h"
 #include "engine/time.h"
 #include "engine/web.h"
+#include "engine/world.h"
 #include "helpers/build_path.h"
 
 namespace content {
+
+std::map<std::string, std::vector<engine::Ref<engine::GameObject>>>& NodePoolMgr::m_GameObjectList() {
+    return engine::WorldValue<struct GameObjectListKey, std::map<std::string, std::vector<engine::Ref<engine::GameObject>>>>();
+}
+
+std::map<std::string, TemplatePtr>& NodePoolMgr::m_PrefabList() {
+    return engine::WorldValue<struct PrefabListKey, std::map<std::string, TemplatePtr>>();
+}
+
 namespace {
 
 using GameDefine::GameResItem;
@@ -144,20 +154,20 @@ engine::Routine NodePoolMgr::LoadAssetByName(std::string fileName, LoadCallback 
 }
 
 bool NodePoolMgr::AddPrefab(const std::string& prefabName, TemplatePtr prefab) {
-    return m_PrefabList.try_emplace(prefabName, std::move(prefab)).second;
+    return m_PrefabList().try_emplace(prefabName, std::move(prefab)).second;
 }
 
 bool NodePoolMgr::GetPrefab(const std::string& prefabName, TemplatePtr& prefab) {
-    auto it = m_PrefabList.find(prefabName);
-    if (it == m_PrefabList.end()) return false;
+    auto it = m_PrefabList().find(prefabName);
+    if (it == m_PrefabList().end()) return false;
     prefab = it->second;
     return true;
 }
 
-bool NodePoolMgr::RemovePrefab(const std::string& prefabName) { return m_PrefabList.erase(prefabName) > 0; }
-void NodePoolMgr::ClearPrefabList() { m_PrefabList.clear(); }
-int NodePoolMgr::PrefabCount() { return static_cast<int>(m_PrefabList.size()); }
-bool NodePoolMgr::PrefabContainsKey(const std::string& prefabName) { return m_PrefabList.count(prefabName) != 0; }
+bool NodePoolMgr::RemovePrefab(const std::string& prefabName) { return m_PrefabList().erase(prefabName) > 0; }
+void NodePoolMgr::ClearPrefabList() { m_PrefabList().clear(); }
+int NodePoolMgr::PrefabCount() { return static_cast<int>(m_PrefabList().size()); }
+bool NodePoolMgr::PrefabContainsKey(const std::string& prefabName) { return m_PrefabList().count(prefabName) != 0; }
 
 engine::Transform* NodePoolMgr::GetNodePoolRoot() {
     if (!m_NodePoolRoot) m_NodePoolRoot = engine::GameObject::Find(kRootName);
@@ -189,7 +199,7 @@ std::string NodePoolMgr::FormatName(const std::string& name) {
 
 bool NodePoolMgr::RecoveryGameObject(const std::string& name, engine::GameObject* _gameobject) {
     if (!_gameobject) return false;
-    auto& idle = m_GameObjectList[FormatName(name)];
+    auto& idle = m_GameObjectList()[FormatName(name)];
     if (std::find(idle.begin(), idle.end(), _gameobject) != idle.end()) {
         _gameobject->SetActive(false);
         return true;
@@ -205,8 +215,8 @@ bool NodePoolMgr::RecoveryGameObject(const std::string& name, engine::GameObject
 }
 
 engine::GameObject* NodePoolMgr::GetGameObject(const std::string& name) {
-    auto it = m_GameObjectList.find(name);
-    if (it != m_GameObjectList.end()) {
+    auto it = m_GameObjectList().find(name);
+    if (it != m_GameObjectList().end()) {
         auto& idle = it->second;
         // Copies destroyed while idle (with a scene) are dropped on the way.
         while (!idle.empty() && !idle.back()) idle.pop_back();
@@ -218,8 +228,8 @@ engine::GameObject* NodePoolMgr::GetGameObject(const std::string& name) {
             return copy;
         }
     }
-    auto prefab = m_PrefabList.find(name);
-    if (prefab == m_PrefabList.end() || !prefab->second) {
+    auto prefab = m_PrefabList().find(name);
+    if (prefab == m_PrefabList().end() || !prefab->second) {
         engine::Log::Warning("预制:" + name + "未加入配置");
         return nullptr;
     }

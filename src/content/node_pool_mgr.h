@@ -44,8 +44,8 @@ public:
     // The pool key of a copy's name: the text before its first "(" unless that is at the start.
     static std::string FormatName(const std::string& name);
 
-    static inline std::map<std::string, TemplatePtr> m_PrefabList;
-    static inline std::map<std::string, std::vector<engine::Ref<engine::GameObject>>> m_GameObjectList;
+    static std::map<std::string, TemplatePtr>& m_PrefabList();  // the running world's
+    static std::map<std::string, std::vector<engine::Ref<engine::GameObject>>>& m_GameObjectList();  // the running world's
     std::vector<GameDefine::GameResItem> m_GameResList;
 
 private:

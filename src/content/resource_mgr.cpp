@@ -1,8 +1,17 @@
 #include "content/resource_mgr.h"
 
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace content {
+
+std::string& ResourceMgr::m_RemoteUrl() {
+    return engine::WorldValue<struct RemoteUrlKey, std::string>();
+}
+
+std::map<std::string, std::shared_ptr<SpriteAtlas>>& ResourceMgr::m_SpriteAtlas() {
+    return engine::WorldValue<struct SpriteAtlasKey, std::map<std::string, std::shared_ptr<SpriteAtlas>>>();
+}
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
     auto j = engine::Resources::LoadJson(path);
@@ -32,14 +41,14 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
 }
 
 std::shared_ptr<Sprite> ResourceMgr::LoadAtlasSprite(const std::string& _atlasName, const std::string& _spriteName) {
-    auto it = m_SpriteAtlas.find(_atlasName);
-    if (it == m_SpriteAtlas.end()) {
+    auto it = m_SpriteAtlas().find(_atlasName);
+    if (it == m_SpriteAtlas().end()) {
         auto atlas = SpriteAtlas::Load("Packer/" + _atlasName);
         if (!atlas) {
             engine::Log::Error("_SpriteAtlas " + _atlasName + " is null");
             return nullptr;
         }
-        it = m_SpriteAtlas.emplace(_atlasName, std::move(atlas)).first;
+        it = m_SpriteAtlas().emplace(_atlasName, std::move(atlas)).first;
     }
     auto sprite = it->second->GetSprite(_spriteName);
     if (!sprite) engine::Log::Info("_sprite:" + _spriteName);
@@ -56,6 +65,6 @@ std::shared_ptr<Sprite> ResourceMgr::LoadSprite(const std::string& _spriteName) 
     return std::make_shared<Sprite>(Sprite{_spriteName, texture, {0.0f, 0.0f, w, h}, {0.5f, 0.5f}});
 }
 
-void ResourceMgr::Clear() { m_SpriteAtlas.clear(); }
+void ResourceMgr::Clear() { m_SpriteAtlas().clear(); }
 
 }  // namespace content

@@ -58,11 +58,11 @@ public:
     static std::shared_ptr<Sprite> LoadAtlasSprite(const std::string& _atlasName, const std::string& _spriteName);
     static std::shared_ptr<Sprite> LoadSprite(const std::string& _spriteName);
     static void Clear();
-    static void SetRemoteUrl(const std::string& _url) { m_RemoteUrl = _url; }
-    static const std::string& GetRemoteUrl() { return m_RemoteUrl; }
+    static void SetRemoteUrl(const std::string& _url) { m_RemoteUrl() = _url; }
+    static const std::string& GetRemoteUrl() { return m_RemoteUrl(); }
 
-    static inline std::map<std::string, std::shared_ptr<SpriteAtlas>> m_SpriteAtlas;
-    static inline std::string m_RemoteUrl;
+    static std::map<std::string, std::shared_ptr<SpriteAtlas>>& m_SpriteAtlas();  // the running world's
+    static std::string& m_RemoteUrl();  // the running world's
 };
 
 }  // namespace content

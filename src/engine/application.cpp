@@ -18,7 +18,7 @@ struct AppState {
     int exitCode = 0;
 };
 AppState& S() {
-    static AppState s;
+    static AppState s;  // the process's own: its folders, platform and exit code
     return s;
 }
 

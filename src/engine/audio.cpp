@@ -15,6 +15,7 @@ namespace engine {
 namespace {
 
 std::unique_ptr<AudioBackend>& Backend() {
+    // The process's sound device, opened once by the front end before any world.
     static std::unique_ptr<AudioBackend> backend = std::make_unique<SilentAudio>();
     return backend;
 }

@@ -32,10 +32,8 @@ struct LaunchOptions {
     std::string preview;      // "Package/Component"
     std::string scene;        // a registered scene to load instead of the game's start
 
-    static LaunchOptions& Current() {
-        static LaunchOptions options;
-        return options;
-    }
+    // The running world's: the front end copies the command line's into it.
+    static LaunchOptions& Current();
 };
 
 inline const char* AdsModeName(AdsMode m) {

@@ -1,13 +1,14 @@
 #include "engine/random.h"
 
 #include <random>
+#include "engine/world.h"
 
 namespace engine {
 namespace {
-std::mt19937_64& Generator() {
-    static std::mt19937_64 generator(std::random_device{}());
-    return generator;
-}
+struct Draws {
+    std::mt19937_64 generator{std::random_device{}()};
+};
+std::mt19937_64& Generator() { return World::Current().Owned<Draws>().generator; }
 }  // namespace
 
 void Random::InitState(std::uint64_t seed) { Generator().seed(seed); }

@@ -7,13 +7,29 @@
 
 namespace engine {
 
+// The handle of T's one instance in the running world (weak: empty once the instance is gone);
+// it is the world's, so the next world starts with none.
+template <class T>
+Ref<T>& InstanceHandle() {
+    struct Slot {
+        Ref<T> ref;
+    };
+    return World::Current().Owned<Slot>().ref;
+}
+
+// The instance a component of type T published in the running world, or null.
+template <class T>
+T* PublishedInstance() {
+    return World::Exists() ? InstanceHandle<T>().get() : nullptr;
+}
+
 template <class T>
 class WorldService {
 public:
     // Empty when no world runs.
     static T* Get() {
         if (!World::Exists()) return nullptr;
-        Ref<T>& instance = Handle();
+        Ref<T>& instance = InstanceHandle<T>();
         if (!instance) {
             if (T* found = GameObject::FindObjectOfType<T>()) {
                 instance = Ref<T>(found);
@@ -26,17 +42,13 @@ public:
         return instance.get();
     }
     // Without making one (for paths that run while the world goes away).
-    static T* Find() { return World::Exists() ? Handle().get() : nullptr; }
+    static T* Find() { return PublishedInstance<T>(); }
 
 private:
     static const char* ObjectName() {
         if constexpr (requires { T::kObjectName; }) return T::kObjectName;
         else return "";
     }
-    struct Slot {
-        Ref<T> ref;
-    };
-    static Ref<T>& Handle() { return World::Current().Owned<Slot>().ref; }
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 std::map<std::string, ComponentRegistry::Factory>& Factories() {
-    static std::map<std::string, ComponentRegistry::Factory> factories;
+    static std::map<std::string, ComponentRegistry::Factory> factories;  // types of the code, not state
     return factories;
 }
 

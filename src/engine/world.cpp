@@ -13,7 +13,7 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
+World* g_current = nullptr;  // which world the process runs: the one thing above every world
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 

@@ -169,4 +169,14 @@ T& World::Owned() {
     return *static_cast<T*>(owned_.back().second.get());
 }
 
+// A value of T kept for the life of the running world, one per Key: a type of the owner's own,
+// so that two owners of the same T stay apart.
+template <class Key, class T>
+T& WorldValue() {
+    struct Slot {
+        T value;
+    };
+    return World::Current().Owned<Slot>().value;
+}
+
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "game/game_data.h"
 
 #include "content/hotfix_settings.h"
+#include "engine/world.h"
 #include "game/save_manager.h"
 
 namespace game {
@@ -12,10 +13,7 @@ void Store(const char* key, int value) { SaveManager::Instance().SaveInt(key, va
 // The hotfix scripts change the countdowns where the play pages read them.
 GameData::GameData() { content::HotfixSettings::BindCountdowns(&m_QuestionTime, &m_Mode2_QuestionTime); }
 
-GameData& GameData::Instance() {
-    static GameData m_instance;
-    return m_instance;
-}
+GameData& GameData::Instance() { return engine::World::Current().Owned<GameData>(); }
 
 void GameData::ResetRun() {
     m_QuestionRightCount = 0;

@@ -41,8 +41,10 @@ public:
     float m_QuestionTime = 3.0f;
     float m_Mode2_QuestionTime = 5.0f;
 
-private:
+    // One per world, reached through Instance().
     GameData();
+
+private:
     GameData(const GameData&) = delete;
     GameData& operator=(const GameData&) = delete;
 };

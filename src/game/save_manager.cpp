@@ -1,6 +1,7 @@
 #include "game/save_manager.h"
 
 #include "engine/settings.h"
+#include "engine/world.h"
 #include "frame/util.h"
 
 namespace game {
@@ -10,10 +11,7 @@ constexpr const char* kPlayer = "Player";
 constexpr const char* kLoginTime = "LoginTime";
 }  // namespace
 
-SaveManager& SaveManager::Instance() {
-    static SaveManager instance;
-    return instance;
-}
+SaveManager& SaveManager::Instance() { return engine::World::Current().Owned<SaveManager>(); }
 
 void SaveManager::SaveInt(const std::string& _key, int _value) { frame::Util::SetInt(_key, _value); }
 int SaveManager::LoadInt(const std::string& _key, int _defaultvalue) { return frame::Util::GetInt(_key, _defaultvalue); }

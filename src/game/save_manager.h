@@ -43,8 +43,10 @@ public:
         return record;
     }
 
-private:
+    // One per world, reached through Instance().
     SaveManager() = default;
+
+private:
     void StoreText(const std::string& key, const std::string& text);
     std::optional<std::string> StoredText(const std::string& key);
 };

@@ -5,6 +5,7 @@
 #include "engine/launch_options.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/world.h"
 
 namespace helpers {
 namespace {
@@ -51,17 +52,17 @@ std::string PlatformWord(RuntimePlatform platform) {
 }
 
 BuildPath& BuildPath::_Instance() {
-    static BuildPath instance;
+    static BuildPath instance;  // holds nothing: every answer is built from the platform
     return instance;
 }
 
 RemoteBases& BuildPath::remoteBases() {
-    static RemoteBases bases = [] {
-        RemoteBases b;
-        b.LoadFromResources();
-        return b;
-    }();
-    return bases;
+    auto& bases = engine::WorldValue<struct RemoteBasesKey, std::optional<RemoteBases>>();
+    if (!bases) {
+        bases.emplace();
+        bases->LoadFromResources();
+    }
+    return *bases;
 }
 
 std::string BuildPath::RemoteBase(RuntimePlatform platform) {

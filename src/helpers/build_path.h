@@ -35,7 +35,7 @@ public:
     std::string FileNetFolder() const;
     std::string ManifestName() const;
 
-    // Made once, with the built-in config applied.
+    // Made once per world, with the built-in config applied.
     static RemoteBases& remoteBases();
     // The base a platform downloads from; --remote-base, when given, serves every platform.
     static std::string RemoteBase(engine::RuntimePlatform platform);

@@ -7,7 +7,7 @@
 
 namespace pages {
 
-void TipsMgr::Awake() { m_instance = engine::Ref<TipsMgr>(this); }
+void TipsMgr::Awake() { engine::InstanceHandle<TipsMgr>() = engine::Ref<TipsMgr>(this); }
 
 void TipsMgr::Init() { m_TextTipsItem = content::ResourceMgr::Load<engine::Template>(kTemplatePath); }
 

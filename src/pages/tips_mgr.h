@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/service.h"
 #include "frame/base_ui.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ public:
     static constexpr const char* kTemplatePath = "Prefabs/texttips";
     static constexpr std::size_t kMaxTips = 5;
 
-    static TipsMgr* Instance() { return m_instance.get(); }
+    static TipsMgr* Instance() { return engine::PublishedInstance<TipsMgr>(); }
 
     std::shared_ptr<engine::Template> m_TextTipsItem;
     std::vector<engine::Ref<TextTips>> m_TextItemList;
@@ -41,7 +42,6 @@ public:
 
 private:
     TextTips* CreateTip();
-    static inline engine::Ref<TipsMgr> m_instance;
 };
 
 }  // namespace pages

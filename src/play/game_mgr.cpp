@@ -9,7 +9,7 @@
 namespace play {
 
 void GameMgr::Awake() {
-    m_instance = engine::Ref<GameMgr>(this);
+    engine::InstanceHandle<GameMgr>() = engine::Ref<GameMgr>(this);
     Init();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
+#include "engine/service.h"
 #include "frame/base_ui.h"
 #include "game/question_data.h"
 
@@ -20,7 +21,7 @@ class Game;
 class GameMgr : public frame::BaseUI {
 public:
     // Empty until the game scene has created its manager, and again once it is gone.
-    static GameMgr* Instance() { return m_instance.get(); }
+    static GameMgr* Instance() { return engine::PublishedInstance<GameMgr>(); }
 
     void Awake() override;
 
@@ -79,7 +80,6 @@ private:
     engine::Routine FailedSequence();
     engine::Routine WinSequence();
 
-    static inline engine::Ref<GameMgr> m_instance;
 };
 
 }  // namespace play

@@ -1,14 +1,12 @@
 #include "play/game_state_mgr.h"
 
 #include "engine/log.h"
+#include "engine/world.h"
 #include "game/game_define.h"
 
 namespace play {
 
-GameStateMgr* GameStateMgr::Instance() {
-    static GameStateMgr m_instance;
-    return &m_instance;
-}
+GameStateMgr* GameStateMgr::Instance() { return &engine::World::Current().Owned<GameStateMgr>(); }
 
 void GameStateMgr::InitAllState() {
     m_StateList.push_back(std::make_unique<StatePrepare>());

@@ -317,7 +317,6 @@ TEST_P(LaunchMode, PicksTheSdkTheCommandLineAsksFor) {
     engine::LaunchOptions::Current().ads = GetParam().mode;
     SDKMGR* mgr = SDKMGR::Instance();
     auto* scripted = dynamic_cast<ads::ScriptedRewardSdk*>(&mgr->Sdk());
-    engine::LaunchOptions::Current().ads = engine::AdsMode::Interactive;
     ASSERT_EQ(scripted != nullptr, GetParam().scripted);
     if (scripted) {
         EXPECT_EQ(scripted->outcome(), GetParam().outcome);

@@ -43,7 +43,6 @@ protected:
         ASSERT_NE(boot, nullptr);
         ASSERT_TRUE(boot->m_HotUpdate) << "the boot scene's hot-update view";
     }
-    void TearDown() override { engine::LaunchOptions::Current() = engine::LaunchOptions(); }
     bool GameSceneActive() { return engine::GameObject::Find(kMarker) != nullptr; }
     bool MenuOpen() { return ui::UIRoot::inst().FindPage("MainMenu") != nullptr; }
     // Index of the first log line equal to text (or, with prefix, starting with it), or -1.

@@ -13,15 +13,6 @@ namespace content_testing {
 
 ContentTest::ContentTest(std::string resources) : h(1.0 / 60.0, std::move(resources)) {
     engine::RegisterComponents();
-    content::LocalAssetBundle::ClearAssetBundleList();
-    content::NodePoolMgr::ClearPrefabList();
-    content::NodePoolMgr::m_GameObjectList.clear();
-}
-
-ContentTest::~ContentTest() {
-    content::LocalAssetBundle::ClearAssetBundleList();
-    content::NodePoolMgr::ClearPrefabList();
-    content::NodePoolMgr::m_GameObjectList.clear();
 }
 
 std::string ContentTest::RF() const { return helpers::BuildPath::_Instance().ResourceFolder(); }

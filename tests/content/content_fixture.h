@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 class ContentTest : public ::testing::Test {
 protected:
     explicit ContentTest(std::string resources = "");
-    ~ContentTest() override;
 
     // The platform's resource folder (with its trailing slash).
     std::string RF() const;

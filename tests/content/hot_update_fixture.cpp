@@ -125,7 +125,6 @@ HotUpdateTest::HotUpdateTest() {
 
 HotUpdateTest::~HotUpdateTest() {
     h.world().RemoveFrameHook(statusHook_);
-    engine::LaunchOptions::Current().remoteBase.clear();
 }
 
 std::string HotUpdateTest::RF() const { return helpers::BuildPath::_Instance().ResourceFolder(); }

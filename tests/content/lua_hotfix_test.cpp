@@ -94,7 +94,7 @@ TEST_F(LuaHotfixTest, InitTwiceRunsTheScriptsTwiceInOneEnvironment) {
     WriteBundles(table, {{"count.lua", "initTwiceRuns = (initTwiceRuns or 0) + 1\n"
                                        "quizbolt.log('bundled run ' .. initTwiceRuns)"}});
     // The environment is the process's: forget counts of earlier runs of this test.
-    if (LuaHotfixMgr::m_luaenv) LuaHotfixMgr::m_luaenv->DoString("initTwiceRuns = nil", "chunk", "reset");
+    if (LuaHotfixMgr::m_luaenv()) LuaHotfixMgr::m_luaenv()->DoString("initTwiceRuns = nil", "chunk", "reset");
     EXPECT_EQ(InitAndSettle(), 1);
     EXPECT_EQ(InitAndSettle(), 1);
     EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"bundled run 1", "bundled run 2"}));

@@ -26,7 +26,7 @@ protected:
         engine::Template::Parse(R"({"name": "Spark", "components": [{"type": "ParticleSystem", "playOnAwake": false}]})",
                                 "test");
 
-    std::size_t Idle(const std::string& key) { return NodePoolMgr::m_GameObjectList[key].size(); }
+    std::size_t Idle(const std::string& key) { return NodePoolMgr::m_GameObjectList()[key].size(); }
     engine::Transform* Root() { return pool->GetNodePoolRoot(); }
 };
 
@@ -57,7 +57,7 @@ TEST_F(NodePoolTest, TwoRequestsWithOneIdleCopy) {
     EXPECT_FALSE(NodePoolMgr::AddPrefab("Spark", nullptr));  // a known key is not replaced
     pool->CreatePoolGameObject("Spark", spark, 1);
     ASSERT_EQ(Idle("Spark"), 1u);
-    GameObject* idle = NodePoolMgr::m_GameObjectList["Spark"].front().get();
+    GameObject* idle = NodePoolMgr::m_GameObjectList()["Spark"].front().get();
 
     GameObject* first = pool->GetGameObject("Spark");
     GameObject* second = pool->GetGameObject("Spark");
@@ -153,7 +153,7 @@ TEST_F(NodePoolTest, BadTablesSkipWhatIsBroken) {
 
     // A record without a pool size is skipped; the other one loads.
     NodePoolMgr::ClearPrefabList();
-    NodePoolMgr::m_GameObjectList.clear();
+    NodePoolMgr::m_GameObjectList().clear();
     content::LocalAssetBundle::ClearAssetBundleList();
     WriteBundle("json/gameresources.ab",
                 {{"gameresources.json", R"([{"path": "Prefabs/Effects/CoinBurst.ab", "name": "Broken"},

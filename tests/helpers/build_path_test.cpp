@@ -23,17 +23,13 @@ struct PlatformCase {
 
 class BuildPathTest : public ::testing::TestWithParam<PlatformCase> {
 protected:
-    BuildPathTest() : saved_(helpers::BuildPath::remoteBases()) {
+    BuildPathTest() {
         Application::SetPersistentDataPath("/p");
         Application::SetStreamingAssetsPath("/s");
         helpers::BuildPath::remoteBases() = {"http://10.0.0.5:8642", "https://cdn.example/prod", "http://127.0.0.1:8642"};
     }
-    ~BuildPathTest() override {
-        helpers::BuildPath::remoteBases() = saved_;
-        Application::SetPlatform(RuntimePlatform::Desktop);
-        engine::LaunchOptions::Current().remoteBase.clear();
-    }
-    helpers::RemoteBases saved_;
+    ~BuildPathTest() override { Application::SetPlatform(RuntimePlatform::Desktop); }
+    engine::World world_;
 };
 
 TEST_P(BuildPathTest, FoldersOfThePlatform) {

@@ -186,12 +186,12 @@ TEST_F(GameSceneTest, GameUIForwardsPlayToItsListedComponents) {
 TEST_F(GameSceneTest, ClearModuleRootReturnsEveryChildToThePoolLastFirst) {
     GameObject* effects = mgr->GetModuleRoot("Effect");
     ASSERT_NE(effects, nullptr);
-    content::NodePoolMgr::m_GameObjectList.clear();
+    content::NodePoolMgr::m_GameObjectList().clear();
     GameObject* a = GameObject::Create("Spark(Clone)", effects->transform());
     GameObject* b = GameObject::Create("Spark(Clone)", effects->transform());
     mgr->ClearModuleRoot("Effect");
     EXPECT_EQ(effects->transform()->childCount(), 0);
-    auto& idle = content::NodePoolMgr::m_GameObjectList["Spark"];
+    auto& idle = content::NodePoolMgr::m_GameObjectList()["Spark"];
     ASSERT_EQ(idle.size(), 2u);
     EXPECT_EQ(idle[0].get(), b);
     EXPECT_EQ(idle[1].get(), a);
@@ -199,18 +199,18 @@ TEST_F(GameSceneTest, ClearModuleRootReturnsEveryChildToThePoolLastFirst) {
 
     mgr->ClearModuleRoot("NoSuchRoot");
     EXPECT_TRUE(h.log().Contains("_root is null"));
-    content::NodePoolMgr::m_GameObjectList.clear();
+    content::NodePoolMgr::m_GameObjectList().clear();
 }
 
 TEST_F(GameSceneTest, RemoveGameObjectPoolsOrDestroys) {
     EXPECT_FALSE(mgr->RemoveGameObject(nullptr, true));
     EXPECT_FALSE(mgr->RemoveGameObject(nullptr, false));
 
-    content::NodePoolMgr::m_GameObjectList.clear();
+    content::NodePoolMgr::m_GameObjectList().clear();
     GameObject* players = mgr->playersroot();
     GameObject* kept = GameObject::Create("Arrow(Clone)", players->transform());
     EXPECT_TRUE(mgr->RemoveGameObject(kept, true));
-    ASSERT_EQ(content::NodePoolMgr::m_GameObjectList["Arrow"].size(), 1u);
+    ASSERT_EQ(content::NodePoolMgr::m_GameObjectList()["Arrow"].size(), 1u);
     EXPECT_FALSE(kept->activeSelf());
 
     engine::Ref<GameObject> gone(GameObject::Create("Arrow(Clone)", players->transform()));
@@ -218,8 +218,8 @@ TEST_F(GameSceneTest, RemoveGameObjectPoolsOrDestroys) {
     EXPECT_EQ(players->transform()->childCount(), 0);
     h.Step();
     EXPECT_FALSE(gone);
-    EXPECT_EQ(content::NodePoolMgr::m_GameObjectList["Arrow"].size(), 1u);
-    content::NodePoolMgr::m_GameObjectList.clear();
+    EXPECT_EQ(content::NodePoolMgr::m_GameObjectList()["Arrow"].size(), 1u);
+    content::NodePoolMgr::m_GameObjectList().clear();
 }
 
 TEST_F(GameSceneTest, DestroyingTheSceneEmptiesTheStateListButKeepsTheState) {

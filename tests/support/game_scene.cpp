@@ -3,7 +3,6 @@
 #include "engine/register_components.h"
 #include "engine/scene.h"
 #include "pages/register_components.h"
-#include "play/game_state_mgr.h"
 #include "play/register_components.h"
 #include "scene/register_components.h"
 
@@ -14,7 +13,6 @@ void RegisterGameSceneComponents() {
     play::RegisterComponents();
     pages::RegisterComponents();
     scene::RegisterComponents();
-    *play::GameStateMgr::Instance() = play::GameStateMgr();
 }
 
 bool StartGameScene(Harness& h) {

@@ -12,6 +12,7 @@
 #include "content/hotfix_settings.h"
 #include "content/lua_sandbox.h"
 #include "content/lua_wire.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int main() {
     rlimit memory{kAddressSpace, kAddressSpace};  // sanitizers reserve far more address space
     setrlimit(RLIMIT_AS, &memory);
 #endif
+    engine::World world;  // holds the countdowns the scripts read and change
     content::LuaSandbox sandbox(Send);
     content::lua_wire::Reader reader(kMaxRequest);
     char buffer[65536];

@@ -12,7 +12,7 @@
 
 namespace services {
 
-void GameUtils::Awake() { m_instance = engine::Ref<GameUtils>(this); }
+void GameUtils::Awake() { engine::InstanceHandle<GameUtils>() = engine::Ref<GameUtils>(this); }
 
 void GameUtils::DelayCallback(const std::string& _key, float _delaytime, Callback _callback) {
     StopCoroutineByKey(_key);

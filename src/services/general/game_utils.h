@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/object.h"
+#include "engine/service.h"
 
 namespace engine {
 class AssetBundle;
@@ -26,7 +27,7 @@ public:
     // The scene path found in a scene bundle: empty when none matches, none when there is no bundle.
     using SceneCallback = std::function<void(const std::optional<std::string>&)>;
 
-    static GameUtils* Instance() { return m_instance.get(); }
+    static GameUtils* Instance() { return engine::PublishedInstance<GameUtils>(); }
     void Awake() override;
 
     // Runs _callback once after _delaytime seconds of scaled game time (it stands still at time
@@ -62,7 +63,6 @@ private:
     engine::Routine LoadSceneCoroutine(std::string name, Callback callback);
     engine::Routine LoadABSceneCoroutine(std::string name, SceneCallback callback, std::string url);
 
-    static inline engine::Ref<GameUtils> m_instance;
     std::map<std::string, engine::RoutineHandle> m_CoroutineDic;
     std::shared_ptr<engine::AsyncOperation> async;
     std::shared_ptr<engine::AssetBundle> m_SceneBundle;

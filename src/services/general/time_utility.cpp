@@ -4,15 +4,26 @@
 #include <cmath>
 
 #include "engine/time.h"
+#include "engine/world.h"
 #include "helpers/text_format.h"
 #include "services/log/log_system.h"
 
 namespace services {
+namespace {
 
-float TimeUtility::InitialFixedTimeStep() {
-    static const float initial = engine::Time::fixedDeltaTime();
-    return initial;
-}
+// The world's: its first fixed step, and the pause with the scale it interrupted.
+struct Pause {
+    float initialFixedTimeStep = engine::Time::fixedDeltaTime();
+    bool paused = false;
+    float timeScaleOnPause = 1.0f;
+};
+Pause& State() { return engine::World::Current().Owned<Pause>(); }
+
+}  // namespace
+
+float TimeUtility::InitialFixedTimeStep() { return State().initialFixedTimeStep; }
+
+bool TimeUtility::Paused() { return State().paused; }
 
 float TimeUtility::TimeScale() { return engine::Time::timeScale(); }
 
@@ -44,14 +55,15 @@ void TimeUtility::FadeTimeScale(float targetTimeScale, float fadeSpeed) {
 }
 
 void TimeUtility::SetPaused(bool paused) {
-    if (paused == m_Paused) return;
-    m_Paused = paused;
+    Pause& state = State();
+    if (paused == state.paused) return;
+    state.paused = paused;
     if (paused) {
-        m_TimeScaleOnPause = engine::Time::timeScale();
+        state.timeScaleOnPause = engine::Time::timeScale();
         engine::Time::SetTimeScale(0.0f);
     } else {
-        engine::Time::SetTimeScale(m_TimeScaleOnPause);
-        m_TimeScaleOnPause = 1.0f;
+        engine::Time::SetTimeScale(state.timeScaleOnPause);
+        state.timeScaleOnPause = 1.0f;
     }
 }
 

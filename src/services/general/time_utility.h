@@ -14,16 +14,14 @@ public:
     static float AdjustedTimeScale();
     // One frame's step of a fade towards the target; call once per frame.
     static void FadeTimeScale(float targetTimeScale, float fadeSpeed);
-    static bool Paused() { return m_Paused; }
+    static bool Paused();
     // Pausing stops time and remembers the scale; resuming gives it back.
     static void SetPaused(bool paused);
     static float InitialFixedTimeStep();
 
 private:
-    static inline float m_MinTimeScale = 0.1f;
-    static inline float m_MaxTimeScale = 1.0f;
-    static inline bool m_Paused = false;
-    static inline float m_TimeScaleOnPause = 1.0f;
+    static constexpr float m_MinTimeScale = 0.1f;
+    static constexpr float m_MaxTimeScale = 1.0f;
 };
 
 }  // namespace services

@@ -15,6 +15,7 @@ enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
 
 class Logger {
 public:
+    // The process's console switches, like the engine log they write to.
     static inline bool EnableLog = true;
     static inline bool UseFullTimeFormat = false;  // "yyyy-MM-dd HH:mm:ss.fff" instead of the time alone
     static inline LogLevel LogLv = LogLevel::Info;

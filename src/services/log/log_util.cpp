@@ -69,7 +69,7 @@ struct Logger {
 };
 
 Logger& State() {
-    static Logger logger;
+    static Logger logger;  // the process's, as the log hook it installs is
     return logger;
 }
 

@@ -3,19 +3,24 @@
 #include <charconv>
 
 #include "engine/log.h"
+#include "engine/world.h"
 
 namespace services {
+
+std::list<Pointer>& TimePointer::Points() {
+    return engine::WorldValue<struct PointsKey, std::list<Pointer>>();
+}
 
 double Pointer::DeltaTime() const {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Time).count();
 }
 
-void TimePointer::Push(const std::string& point) { pointers.push_back({point}); }
+void TimePointer::Push(const std::string& point) { Points().push_back({point}); }
 
 std::optional<Pointer> TimePointer::PopPointer() {
-    if (pointers.empty()) return std::nullopt;
-    Pointer newest = std::move(pointers.back());
-    pointers.pop_back();
+    if (Points().empty()) return std::nullopt;
+    Pointer newest = std::move(Points().back());
+    Points().pop_back();
     return newest;
 }
 

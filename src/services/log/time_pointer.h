@@ -27,12 +27,12 @@ public:
     static void Pop(int level = 3);
     // Pops every point, newest first, writing one line each as Pop does.
     static void PopAll(int level = 3);
-    static std::size_t size() { return pointers.size(); }
+    static std::size_t size() { return Points().size(); }
 
 private:
     static std::string Info(const Pointer& p);
     static void Write(int level, const std::string& line);
-    static inline std::list<Pointer> pointers;
+    static std::list<Pointer>& Points();  // the running world's
 };
 
 }  // namespace services

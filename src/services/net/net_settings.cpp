@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/world.h"
 
 namespace services {
 namespace {
@@ -43,8 +44,9 @@ NetSettings NetSettings::Load() {
 }
 
 NetSettings& NetConfig() {
-    static NetSettings settings = NetSettings::Load();
-    return settings;
+    auto& loaded = engine::WorldValue<struct NetSettingsKey, std::optional<NetSettings>>();
+    if (!loaded) loaded = NetSettings::Load();
+    return *loaded;
 }
 
 }  // namespace services

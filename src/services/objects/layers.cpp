@@ -1,6 +1,7 @@
 #include "services/objects/layers.h"
 
 #include "engine/layer_mask.h"
+#include "engine/world.h"
 
 namespace services {
 namespace {
@@ -12,10 +13,7 @@ struct Numbers {
     int weapon = engine::LayerMask::NameToLayer(Layers::weapon);
 };
 
-const Numbers& Read() {
-    static const Numbers numbers;
-    return numbers;
-}
+const Numbers& Read() { return engine::World::Current().Owned<Numbers>(); }
 
 std::uint32_t Bit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
 

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/template.h"
+#include "engine/world.h"
 
 namespace services {
 namespace {
@@ -31,12 +32,11 @@ GameObject* Node(const char* name, GameObject* root) {
 
 }  // namespace
 
-std::map<PageMgr::UIType, std::shared_ptr<engine::Template>> PageMgr::m_UIPrefabList;
-
-PageMgr& PageMgr::Instance() {
-    static PageMgr instance;
-    return instance;
+std::map<PageMgr::UIType, std::shared_ptr<engine::Template>>& PageMgr::m_UIPrefabList() {
+    return engine::WorldValue<struct UIPrefabListKey, std::map<UIType, std::shared_ptr<engine::Template>>>();
 }
+
+PageMgr& PageMgr::Instance() { return engine::World::Current().Owned<PageMgr>(); }
 
 void PageMgr::Init() {
     std::erase_if(m_ControllerList, [](const engine::Ref<Controller>& c) { return !c; });
@@ -54,8 +54,8 @@ void PageMgr::SetUIRoot(GameObject* _root) {
 }
 
 std::shared_ptr<engine::Template> PageMgr::GetPrefab(UIType _type) const {
-    auto it = m_UIPrefabList.find(_type);
-    return it == m_UIPrefabList.end() ? nullptr : it->second;
+    auto it = m_UIPrefabList().find(_type);
+    return it == m_UIPrefabList().end() ? nullptr : it->second;
 }
 
 std::shared_ptr<engine::Template> PageMgr::LoadView(UIType _type) {
@@ -63,7 +63,7 @@ std::shared_ptr<engine::Template> PageMgr::LoadView(UIType _type) {
     auto path = game::GameDefine::UITypePath.find(static_cast<int>(_type));
     std::shared_ptr<engine::Template> prefab;
     if (path != game::GameDefine::UITypePath.end()) prefab = engine::Resources::LoadTemplate(path->second);
-    m_UIPrefabList[_type] = prefab;
+    m_UIPrefabList()[_type] = prefab;
     return prefab;
 }
 

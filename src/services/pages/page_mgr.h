@@ -42,8 +42,8 @@ public:
     void CloseView(UIType _type, bool _clearup);
     void CloseAllView() {}
 
-    // Every template tried, for the life of the application.
-    static std::map<UIType, std::shared_ptr<engine::Template>> m_UIPrefabList;
+    // Every template tried, for the life of the world.
+    static std::map<UIType, std::shared_ptr<engine::Template>>& m_UIPrefabList();
     std::vector<engine::Ref<Controller>> m_ControllerList;  // in registration order
     std::vector<engine::Ref<engine::GameObject>> m_UILayers;
 

@@ -166,7 +166,6 @@ TEST_F(GameUtilsTest, ShowsPooledEffectsWithTheirParticlesRestarted) {
 
     EXPECT_EQ(utils->ShowEffect("Unknown", parent->transform(), {}, nullptr), nullptr);
     EXPECT_TRUE(h.log().Contains("预制:Unknown未加入配置"));
-    content::NodePoolMgr::ClearPrefabList();
 }
 
 }  // namespace

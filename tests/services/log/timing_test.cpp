@@ -182,6 +182,7 @@ TEST(TimePointer, PopWritesAtItsLevelAndSaysWhenThereIsNothing) {
 }
 
 TEST(TimePointer, NestedPointsPairUpInnermostFirst) {
+    testing_support::Harness h;
     TimePointer::Push("outer");
     TimePointer::Push("inner");
     auto inner = TimePointer::PopPointer();

@@ -154,22 +154,22 @@ TEST_F(PageMgrTest, TemplatesAreCachedPerTypeAndEmptyResultsAreTriedAgain) {
     ASSERT_NE(props, nullptr);
     EXPECT_EQ(props->name(), "Prepare");
     EXPECT_EQ(prepare->name(), "Prepare");
-    EXPECT_EQ(PageMgr::m_UIPrefabList.at(UIType::PropsChoose), props);
-    EXPECT_EQ(PageMgr::m_UIPrefabList.at(UIType::Prepare), prepare);
+    EXPECT_EQ(PageMgr::m_UIPrefabList().at(UIType::PropsChoose), props);
+    EXPECT_EQ(PageMgr::m_UIPrefabList().at(UIType::Prepare), prepare);
 
     for (UIType none : {UIType::None, static_cast<UIType>(4)}) {
         EXPECT_EQ(mgr.LoadView(none), nullptr);
-        ASSERT_TRUE(PageMgr::m_UIPrefabList.count(none));
-        EXPECT_EQ(PageMgr::m_UIPrefabList.at(none), nullptr);
+        ASSERT_TRUE(PageMgr::m_UIPrefabList().count(none));
+        EXPECT_EQ(PageMgr::m_UIPrefabList().at(none), nullptr);
     }
     // A template that appears later replaces the empty result.
     EXPECT_EQ(mgr.LoadView(UIType::Reward), nullptr);
-    EXPECT_EQ(PageMgr::m_UIPrefabList.at(UIType::Reward), nullptr);
+    EXPECT_EQ(PageMgr::m_UIPrefabList().at(UIType::Reward), nullptr);
     WriteFile(*resources / "Prefabs/UI/Page/Reward.json", PageTemplate("Reward", 8));
     engine::Resources::ClearCache();
     auto reward = mgr.LoadView(UIType::Reward);
     ASSERT_NE(reward, nullptr);
-    EXPECT_EQ(PageMgr::m_UIPrefabList.at(UIType::Reward), reward);
+    EXPECT_EQ(PageMgr::m_UIPrefabList().at(UIType::Reward), reward);
     EXPECT_EQ(mgr.LoadView(UIType::Reward), reward);
 }
 
