@@ -288,7 +288,8 @@ Routine HotUpdate::DownloadUpdateList() {
         bool saved = false;
     };
     const long long total = static_cast<long long>(entries.size());
-    const std::size_t width = static_cast<std::size_t>(std::max(1, m_downloadTransfers));
+    const long transfers = m_downloadTransfers > 0 ? m_downloadTransfers : 2 * engine::WebRequest::settings().connectionsPerHost;
+    const std::size_t width = static_cast<std::size_t>(std::max(1L, transfers));
     std::vector<std::shared_ptr<Download>> running;
     std::size_t next = 0;
     long long finished = 0;

@@ -21,8 +21,9 @@ public:
     engine::Ref<engine::Text> ShowMessage;
     engine::Ref<engine::ScrollBar> m_updateprogress;
     engine::Ref<engine::GameObject> m_root;
-    // Bundles downloaded at once by an update run, over kept-alive connections.
-    int m_downloadTransfers = 16;
+    // Bundles downloaded at once by an update run; 0: twice the web settings' connections, so
+    // each connection has its next request waiting when an answer ends.
+    int m_downloadTransfers = 0;
 
     void ReadFields(const engine::Fields& fields) override;
     // Its own creation and start steps: the view is not adapted to the screen.

@@ -1,5 +1,7 @@
 #include "content/local_asset_bundle.h"
 
+#include <algorithm>
+
 #include "content/named_instance.h"
 #include "content/resource_names.h"
 #include "engine/log.h"
@@ -111,19 +113,28 @@ engine::Routine LocalAssetBundle::LoadDependenceAsset(std::string fileName, Mani
     std::vector<std::string> names = manifest ? manifest->GetAllDependencies(GetLower(fileName))
                                               : std::vector<std::string>{};
     engine::Log::Info("依赖资源的数目：" + std::to_string(names.size()));
-    std::vector<BundlePtr> slots(names.size());
+    // All requested at once and awaited together: a long list costs a frame or two, not one
+    // frame per name.
+    std::vector<std::shared_ptr<WebRequest>> requests(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         // The manifest came from the server: a dependency is read only from inside the folder.
         if (std::string why = BundleNameRefusal(names[i]); !why.empty()) {
             engine::Log::Error("dependency refused, " + why + ": " + names[i]);
             continue;
         }
-        std::string url = m_assetPath + names[i];
-        auto req = WebRequest::GetAssetBundle(url);
-        co_await req->Send();
-        Loaded loaded = Answer(*req);
+        requests[i] = WebRequest::GetAssetBundle(m_assetPath + names[i]);
+        (void)requests[i]->Send();
+    }
+    co_await engine::Wait::Until([&requests] {
+        return std::all_of(requests.begin(), requests.end(), [](auto& r) { return !r || r->isDone(); });
+    });
+    std::vector<BundlePtr> slots(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!requests[i]) continue;
+        Loaded loaded = Answer(*requests[i]);
         if (loaded.bundle) slots[i] = loaded.bundle;
-        else engine::Log::Error(loaded.error + ",err:" + url);
+        else engine::Log::Error(loaded.error + ",err:" + requests[i]->url());
+        requests[i].reset();
     }
     if (loadAsset) loadAsset(std::move(fileName), std::move(manifest), std::move(slots));
 }

@@ -74,9 +74,14 @@ private:
 
 class AssetBundleManifest {
 public:
-    // Reads the asset "AssetBundleManifest" of a manifest bundle; empty and an error line on bad input.
+    // Reads the asset "AssetBundleManifest" of a manifest bundle; empty and an error line on bad
+    // input. A start reads the same manifest several times (checked on disk, checked when
+    // downloaded, loaded): the same text gives back the manifest already parsed, so a loaded
+    // manifest is shared and not to be changed.
     static std::shared_ptr<AssetBundleManifest> FromBundle(const AssetBundle& bundle);
-    // Empty and an error line when json is not a manifest; origin names it in the line.
+    // Empty and an error line when json is not a manifest; origin names it in the line. A bundle
+    // listing more than limits::kBundleDependencies dependencies, or all of them together more
+    // than limits::kManifestDependencies, is refused.
     static std::shared_ptr<AssetBundleManifest> Parse(const std::string& json, const std::string& origin);
 
     // Bundle names in sorted order.

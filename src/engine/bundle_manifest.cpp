@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <mutex>
 #include <set>
 
 #include "engine/bundle.h"
+#include "engine/content_limits.h"
 #include "engine/json_text.h"
 #include "engine/log.h"
 
@@ -32,7 +34,22 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromBundle(const Asset
         return nullptr;
     }
     auto text = bundle.LoadText(kManifestAsset);
-    return text ? Parse(*text, bundle.name()) : nullptr;
+    if (!text) return nullptr;
+    // The last manifest read, by its text; a refused text is parsed (and logged) each time.
+    static std::mutex guard;
+    static std::string lastText;
+    static std::shared_ptr<AssetBundleManifest> last;
+    {
+        std::lock_guard lock(guard);
+        if (last && lastText == *text) return last;
+    }
+    auto manifest = Parse(*text, bundle.name());
+    if (manifest) {
+        std::lock_guard lock(guard);
+        lastText = std::move(*text);
+        last = manifest;
+    }
+    return manifest;
 }
 
 std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::string& json, const std::string& origin) {
@@ -43,6 +60,7 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::strin
     if (!root.is_object() || !root.contains("bundles") || !root["bundles"].is_object())
         return Reject(origin, "no \"bundles\" object");
     auto manifest = std::make_shared<AssetBundleManifest>();
+    std::size_t listed = 0;
     for (auto& [name, entry] : root["bundles"].items()) {
         if (!entry.is_object() || !entry.contains("hash") || !entry["hash"].is_string() ||
             !IsHash(entry["hash"].get<std::string>()))
@@ -52,6 +70,14 @@ std::shared_ptr<AssetBundleManifest> AssetBundleManifest::Parse(const std::strin
             const auto& deps = entry["dependencies"];
             if (!deps.is_array() || !std::all_of(deps.begin(), deps.end(), [](auto& d) { return d.is_string(); }))
                 return Reject(origin, "bundle \"" + name + "\" has dependencies that are not a list of names");
+            if (deps.size() > static_cast<std::size_t>(limits::kBundleDependencies))
+                return Reject(origin, "bundle \"" + name + "\" lists more than " +
+                                          std::to_string(limits::kBundleDependencies) + " dependencies");
+            listed += deps.size();
+            if (listed > static_cast<std::size_t>(limits::kManifestDependencies))
+                return Reject(origin, "more than " + std::to_string(limits::kManifestDependencies) +
+                                          " dependencies in all");
+            e.dependencies.reserve(deps.size());
             for (auto& d : deps) e.dependencies.push_back(d.get<std::string>());
         }
         manifest->bundles_.emplace(name, std::move(e));

@@ -25,6 +25,10 @@ inline constexpr int kUiDepth = 32;
 // Counts: copies a pool record creates in advance, items a UI list builds at once.
 inline constexpr int kPoolCopies = 1000;
 inline constexpr int kListItems = 10000;
+// Dependency names in a platform manifest: listed by one bundle, and by all its bundles
+// together. Each one is a bundle a load reads first.
+inline constexpr int kBundleDependencies = 1024;
+inline constexpr int kManifestDependencies = 1 << 18;
 // Pixels on either side of an image decoded from content.
 inline constexpr int kImageSide = 8192;
 // Particles a particle system keeps alive at once.

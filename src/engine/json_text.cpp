@@ -6,19 +6,58 @@
 
 namespace engine {
 
+namespace {
+
+// nlohmann's DOM builder behind a depth count. Its callback parser would do the same but walks
+// the parent object again each time a child closes, which makes a large object quadratic; this
+// stays linear in the text. A container past the limit stops the parse before it is built.
+class DepthBoundDom {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+    DepthBoundDom(nlohmann::json& root, int maxDepth) : dom_(root, false), maxDepth_(maxDepth) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool v) { return dom_.boolean(v); }
+    bool number_integer(nlohmann::json::number_integer_t v) { return dom_.number_integer(v); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+    bool number_float(nlohmann::json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+    bool string(std::string& v) { return dom_.string(v); }
+    bool binary(nlohmann::json::binary_t& v) { return dom_.binary(v); }
+    bool key(std::string& v) { return dom_.key(v); }
+    bool start_object(std::size_t n) { return Open() && dom_.start_object(n); }
+    bool start_array(std::size_t n) { return Open() && dom_.start_array(n); }
+    bool end_object() { return --depth_, dom_.end_object(); }
+    bool end_array() { return --depth_, dom_.end_array(); }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& ex) {
+        return dom_.parse_error(at, token, ex);
+    }
+
+    bool tooDeep() const { return tooDeep_; }
+
+private:
+    bool Open() {
+        if (++depth_ > maxDepth_) tooDeep_ = true;
+        return !tooDeep_;
+    }
+
+    Dom dom_;
+    int maxDepth_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
+
 std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& why, int maxDepth) {
-    bool tooDeep = false;
-    // Values below the limit are dropped as they are parsed, so a deep text costs no memory.
-    auto keep = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    nlohmann::json doc = nlohmann::json::parse(text, keep, false);
-    if (tooDeep) {
+    nlohmann::json doc;
+    DepthBoundDom sax(doc, maxDepth);
+    const bool parsed = nlohmann::json::sax_parse(text, &sax);
+    if (sax.tooDeep()) {
         why = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
-    if (doc.is_discarded()) {
+    if (!parsed) {
         why.clear();
         return std::nullopt;
     }

@@ -243,6 +243,10 @@ void WebRequest::Start() {
     }
     const WebSettings& s = p.settings;
     CURLM* multi = p.Multi();  // initialises curl before the first handle
+    const long connections = std::max(1L, s.connectionsPerHost);
+    curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, std::max(connections, 16L));
+    curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
     transfer_ = std::make_unique<Transfer>();
     CURL* easy = transfer_->easy = curl_easy_init();
     if (!easy) {
@@ -262,6 +266,11 @@ void WebRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, s.stallSeconds);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s.maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
+    // Over TLS the first answer tells whether the server multiplexes; until then the others
+    // wait for it rather than open connections of their own.
+    if (LowerPrefix(url_, 8) == "https://") curl_easy_setopt(easy, CURLOPT_PIPEWAIT, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quizbolt/" QUIZBOLT_VERSION);
     if (!s.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, s.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);

@@ -38,6 +38,10 @@ struct WebSettings {
     std::size_t minBytesPerSecond = 1024;
     long rateWindowSeconds = 10;
     std::size_t maxResponseBytes = 512u << 20;  // larger answers fail as connection errors
+    // Connections to one server, each kept alive for the next request; requests past them wait
+    // in curl's queue and go out the moment a connection frees. Over HTTP/2 (offered by an
+    // https server) requests share connections.
+    long connectionsPerHost = 16;
     std::string caFile;                         // certificates (PEM) trusted instead of the system's
 };
 

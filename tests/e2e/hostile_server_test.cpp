@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "e2e/game_process.h"
+#include "engine/bundle.h"
 #include "support/child_process.h"
 #include "support/harness.h"
 #include "support/http_server.h"
@@ -34,6 +35,25 @@ void PutEntry(const fs::path& archive, const std::string& name, const std::strin
     zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), 1);
     ASSERT_GE(zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
     ASSERT_EQ(zip_close(z), 0);
+}
+
+// The platform manifest of the tree with every bundle made to depend on count bundles that
+// do not exist, in the first-run package and beside it.
+void ManyDependencies(const fs::path& tree, int count) {
+    const fs::path platform = tree / "AssetsResources/Win";
+    auto bundle = engine::AssetBundle::LoadFromFile((platform / "Win").string());
+    ASSERT_TRUE(bundle);
+    auto manifest = engine::AssetBundleManifest::FromBundle(*bundle);
+    ASSERT_TRUE(manifest);
+    engine::AssetBundleManifest swollen;
+    for (const std::string& name : manifest->GetAllAssetBundles()) {
+        std::vector<std::string> deps = manifest->GetDirectDependencies(name);
+        for (int i = 0; i < count; ++i) deps.push_back("absent/dep" + std::to_string(i) + ".ab");
+        swollen.Add(name, manifest->GetAssetBundleHash(name), std::move(deps));
+    }
+    bundle->Unload(false);
+    PutEntry(platform / "Win", "AssetBundleManifest.json", swollen.ToJson());
+    PutEntry(platform / "Res.zip", "Win", ReadFile(platform / "Win"));
 }
 
 const char* kPortal = "<html><body>Sign in to the network to go on</body></html>";
@@ -88,6 +108,9 @@ const std::vector<Hostile>& Cases() {
              ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(tree.string(), source.string()));
          },
          nullptr},
+        // Each dependency name once cost a frame of every bundle load: minutes at each start.
+        {"manifest with 5000 dependencies a bundle",
+         [](const fs::path& tree) { ManyDependencies(tree, 5000); }, nullptr},
         {"damaged package entry",
          [](const fs::path& tree) {
              PutEntry(tree / "AssetsResources/Win/Res.zip", "luabundle.ab", "damaged on the way");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/bundle.h"
+#include "engine/content_limits.h"
 #include "engine/log.h"
 #include "support/zip_writer.h"
 
@@ -103,6 +104,8 @@ TEST_F(ManifestTest, ReadFromThePlatformBundle) {
     auto m = AssetBundleManifest::FromBundle(*bundle);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->GetAssetBundleHash("a.ab"), kHashA);
+    // The same text read again is not parsed again.
+    EXPECT_EQ(AssetBundleManifest::FromBundle(*bundle), m);
     // The manifest is a copy: releasing the bundle keeps it.
     bundle->Unload(false);
     EXPECT_EQ(m->GetAllDependencies("b.ab"), (std::vector<std::string>{"d.ab", "missing.ab"}));
@@ -116,6 +119,36 @@ TEST_F(ManifestTest, ReadFromThePlatformBundle) {
     ASSERT_TRUE(broken);
     EXPECT_FALSE(AssetBundleManifest::FromBundle(*broken));
     EXPECT_TRUE(log_.Contains("bundle manifest IOS cannot be read: not JSON"));
+}
+
+// Each name is a bundle a load reads first: a hostile manifest cannot make every load read
+// thousands of them.
+TEST_F(ManifestTest, DependencyListsAreBounded) {
+    auto text = [](int bundles, int deps) {
+        AssetBundleManifest m;
+        std::vector<std::string> names;
+        for (int i = 0; i < deps; ++i) names.push_back("d" + std::to_string(i) + ".ab");
+        for (int b = 0; b < bundles; ++b) m.Add("b" + std::to_string(b) + ".ab", kHashA, names);
+        return m.ToJson();
+    };
+    const int perBundle = engine::limits::kBundleDependencies;
+    const int bundlesAtTotal = engine::limits::kManifestDependencies / perBundle;
+    struct Case {
+        int bundles, deps;
+        const char* reason;  // empty when accepted
+    };
+    for (const Case& c : {Case{1, perBundle, ""}, Case{1, perBundle + 1, "bundle \"b0.ab\" lists more than 1024 dependencies"},
+                          Case{bundlesAtTotal, perBundle, ""},
+                          Case{bundlesAtTotal + 1, perBundle, "more than 262144 dependencies in all"}}) {
+        log_.Clear();
+        auto m = AssetBundleManifest::Parse(text(c.bundles, c.deps), "Win");
+        EXPECT_EQ(m != nullptr, *c.reason == 0) << c.bundles << " x " << c.deps;
+        if (*c.reason) {
+            EXPECT_TRUE(log_.Contains(std::string("bundle manifest Win cannot be read: ") + c.reason));
+        } else if (m) {
+            EXPECT_EQ(m->GetDirectDependencies("b0.ab").size(), static_cast<std::size_t>(c.deps));
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include "engine/bundle.h"
@@ -391,6 +392,45 @@ TEST_F(WebTest, ConcurrentRequestsEachGetTheirOwnAnswer) {
     }));
     for (int i = 0; i < 24; ++i)
         EXPECT_EQ(requests[i]->text(), i % 4 == 3 ? "local secret" : "number " + std::to_string(i));
+}
+
+// Many requests to one server share the allowed connections, which stay open for the next
+// round: the server sees each connection as one client port.
+TEST(WebConnections, RequestsShareKeptAliveConnectionsUpToTheSetting) {
+    HttpServer server;
+    server.KeepConnectionsAlive();
+    server.routes().Get("/port", [](const httplib::Request& req, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // so the requests overlap
+        res.set_content(std::to_string(req.remote_port), "text/plain");
+    });
+    ASSERT_TRUE(server.Start());
+    for (long connections : {1L, 3L}) {
+        Harness h;
+        WebRequest::settings().connectionsPerHost = connections;
+        std::set<std::string> firstRound;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<std::shared_ptr<WebRequest>> requests;
+            for (int i = 0; i < 30; ++i) {
+                requests.push_back(WebRequest::Get(server.Url("/port")));
+                requests.back()->Send();
+            }
+            ASSERT_TRUE(h.RunUntilReal([&] {
+                return std::all_of(requests.begin(), requests.end(), [](auto& r) { return r->isDone(); });
+            }));
+            std::set<std::string> ports;
+            for (auto& r : requests) {
+                ASSERT_EQ(r->result(), WebResult::Success) << r->error();
+                ports.insert(r->text());
+            }
+            EXPECT_LE(ports.size(), static_cast<std::size_t>(connections)) << connections;
+            if (round == 0) {
+                firstRound = ports;
+            } else {
+                EXPECT_TRUE(std::includes(firstRound.begin(), firstRound.end(), ports.begin(), ports.end()))
+                    << "the second round opened new connections";
+            }
+        }
+    }
 }
 
 TEST_F(WebTest, CompletionCallbackMayDropTheLastReference) {

@@ -74,7 +74,8 @@ HttpServer::~HttpServer() {
 bool HttpServer::Start() {
     if (!server_->is_valid() || (tls_ && !dynamic_cast<httplib::SSLServer*>(server_.get()))) return false;
     // One request per connection: an idle kept-alive connection would hold stop() for seconds.
-    server_->set_keep_alive_max_count(1);
+    server_->set_keep_alive_max_count(keepAlive_ ? 100000 : 1);
+    if (keepAlive_) server_->set_keep_alive_timeout(1);
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ < 0) return false;
     thread_ = std::thread([this] { server_->listen_after_bind(); });

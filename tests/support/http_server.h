@@ -29,6 +29,9 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     httplib::Server& routes() { return *server_; }
+    // Before Start: connections stay open for further requests (idle ones close after a second,
+    // so the server still stops quickly). Otherwise each answer closes its connection.
+    void KeepConnectionsAlive() { keepAlive_ = true; }
     // Binds a free port and starts answering; false when no port could be bound.
     bool Start();
     int port() const { return port_; }
@@ -42,6 +45,7 @@ private:
     std::thread thread_;
     int port_ = -1;
     bool tls_ = false;
+    bool keepAlive_ = false;
 };
 
 // A port on 127.0.0.1 that refuses connections: bound while the object lives, never listening.
