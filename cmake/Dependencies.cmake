@@ -8,6 +8,7 @@ target_include_directories(quizbolt_media_headers INTERFACE ${MEDIA_INCLUDE_DIRS
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 find_package(CURL REQUIRED)
 add_library(quizbolt_curl_headers INTERFACE)
 target_include_directories(quizbolt_curl_headers INTERFACE ${CURL_INCLUDE_DIRS})

@@ -23,7 +23,8 @@ bool ToDouble(const std::string& s, double& out) {
 
 const char* Usage() {
     return "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
-           "                [--hot-update] [--remote-base URL] [--ads interactive|complete|skip|fail]\n"
+           "                [--hot-update] [--remote-base URL] [--release-key FILE]\n"
+           "                [--ads interactive|complete|skip|fail]\n"
            "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
            "                [--file-log Error|Assert|Warning|Log|Exception]\n"
            "                [--preview Package/Component] [--scene NAME] [--version] [--help]\n"
@@ -36,6 +37,8 @@ const char* Usage() {
            "  --dt SECONDS      frame time headless\n"
            "  --hot-update      check the remote resource server at start\n"
            "  --remote-base URL remote resource server\n"
+           "  --release-key FILE the public key (quizbolt-pack keygen) whose signed releases are\n"
+           "                    installed, instead of the one the build trusts\n"
            "  --ads MODE        development rewarded videos: interactive, complete, skip or fail\n"
            "  --control FILE|-  read control commands from a file or standard input\n"
            "  --screenshot FILE write a PNG after the last frame (with --frames) or at quit\n"
@@ -77,6 +80,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--data-dir") value(o.dataDir);
         else if (a == "--resources") value(o.resources);
         else if (a == "--remote-base") value(o.remoteBase);
+        else if (a == "--release-key") value(o.releaseKey);
         else if (a == "--control") value(o.control);
         else if (a == "--screenshot") value(o.screenshot);
         else if (a == "--log-file") value(o.logFile);

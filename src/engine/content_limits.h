@@ -3,6 +3,7 @@
 // scripts) may ask for. Content past a limit is refused with an error line; none of these is
 // reached by the game's own content.
 #include <cstddef>
+#include <cstdint>
 
 namespace engine::limits {
 
@@ -33,5 +34,14 @@ inline constexpr int kManifestDependencies = 1 << 18;
 inline constexpr int kImageSide = 8192;
 // Particles a particle system keeps alive at once.
 inline constexpr int kParticles = 10000;
+
+// The signed release index: its bytes, the files it may list, and the size it may declare for
+// one file (the first-run package is the largest).
+inline constexpr std::size_t kReleaseIndexBytes = std::size_t{16} << 20;
+inline constexpr std::size_t kReleaseFiles = 100000;
+inline constexpr std::uint64_t kReleaseFileBytes = std::uint64_t{1} << 30;
+// The whole hot-update pass at boot, however many bundles it fetches: past it the game runs on
+// what it has.
+inline constexpr double kUpdatePassSeconds = 60;
 
 }  // namespace engine::limits

@@ -22,6 +22,7 @@ struct LaunchOptions {
     double dt = 1.0 / 60.0;   // fixed frame time headless
     bool hotUpdate = false;
     std::string remoteBase;   // empty: the built-in remote base
+    std::string releaseKey;   // public key file trusted for releases; empty: the build's key
     AdsMode ads = AdsMode::Interactive;
     bool adsGiven = false;    // --ads was on the command line
     std::string control;      // "-" for standard input, else a file; empty: none

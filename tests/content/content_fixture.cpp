@@ -39,7 +39,11 @@ void ContentTest::PackShippedContent(const std::vector<std::string>& bundles) {
     }
     fs::path mapFile = fs::path(h.dataDir()) / "bundlemap.json";
     testing_support::WriteFile(mapFile, map.dump());
-    pack::Options options{source, mapFile.string(), RF(), helpers::BuildPath::_Instance().ManifestName()};
+    pack::Options options;
+    options.contentDir = source;
+    options.bundleMap = mapFile.string();
+    options.outDir = RF();
+    options.platform = helpers::BuildPath::_Instance().ManifestName();
     std::string error;
     ASSERT_TRUE(pack::Pack(options, error)) << error;
 }

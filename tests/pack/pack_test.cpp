@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "content/release_index.h"
 #include "engine/bundle.h"
 #include "helpers/digest.h"
 #include "helpers/text_lines.h"
@@ -18,6 +19,13 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
+
+std::string DevPublicKey() {
+    std::string hex, error;
+    content::ParsePublicKey(ReadFile(fs::path(testing_support::SourceResources()) / "../tools/pack/dev-key/release.pub"),
+                            hex, error);
+    return hex;
+}
 
 // A small content folder and a map over it.
 class PackTest : public ::testing::Test {
@@ -34,7 +42,12 @@ protected:
     void Map(const std::string& text) { WriteFile(map, text); }
     bool Pack(const fs::path& out, const std::string& platform = "Win") {
         error.clear();
-        return pack::Pack({content.str(), map.string(), out.string(), platform}, error);
+        pack::Options options;
+        options.contentDir = content.str();
+        options.bundleMap = map.string();
+        options.outDir = out.string();
+        options.platform = platform;
+        return pack::Pack(options, error);
     }
 
     TempDir content;
@@ -59,8 +72,10 @@ TEST_F(PackTest, WritesBundlesManifestVersionFileAndPackage) {
     auto files = Files(work / "out");
     std::vector<std::string> names;
     for (auto& [name, bytes] : files) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Android", "Res.zip", "json/gameresources.ab", "luabundle.ab",
-                                               "ui/quizbolt.ab", "versionfile"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Android", "AssetsResources", "Res.zip", "json/gameresources.ab",
+                                               "luabundle.ab", "release.json", "release.json.sig", "ui/quizbolt.ab",
+                                               "versionfile"}));
+    EXPECT_EQ(files["AssetsResources"], files["Android"]);  // the debug panel's name for the manifest
 
     EXPECT_EQ(files["versionfile"], "json/gameresources.ab|" + Md5(files["json/gameresources.ab"]) + "\n" +
                                         "luabundle.ab|" + Md5(files["luabundle.ab"]) + "\n" +
@@ -83,6 +98,29 @@ TEST_F(PackTest, WritesBundlesManifestVersionFileAndPackage) {
     ASSERT_TRUE(package);
     for (const char* name : {"Android", "versionfile", "json/gameresources.ab", "luabundle.ab", "ui/quizbolt.ab"})
         EXPECT_EQ(package->LoadText(name), files[name]) << name;
+}
+
+// The index vouches for every other file written, and only the development key's signature
+// opens it when no key was given.
+TEST_F(PackTest, TheReleaseIndexListsEveryFileAndIsSigned) {
+    ASSERT_TRUE(Pack(work / "out")) << error;
+    auto files = Files(work / "out");
+    content::ReleaseIndex index;
+    ASSERT_TRUE(content::VerifyRelease(files["release.json"], files["release.json.sig"], DevPublicKey(), index, error))
+        << error;
+    EXPECT_EQ(index.release, 1);
+    EXPECT_EQ(index.platform, "Win");
+    files.erase("release.json");
+    files.erase("release.json.sig");
+    ASSERT_EQ(index.files.size(), files.size());
+    for (auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const content::ReleaseFile* listed = index.Find(name);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->size, bytes.size());
+        EXPECT_EQ(listed->sha256, helpers::HexDigest(helpers::DigestKind::SHA256, bytes.data(), bytes.size()));
+    }
+    EXPECT_EQ(ReadFile(work / "out/release.json.sig").size(), 129u);
 }
 
 TEST_F(PackTest, SameInputGivesTheSameBytes) {
@@ -157,6 +195,31 @@ TEST_F(PackTest, CommandLine) {
     EXPECT_EQ(RunPack(content.str() + " " + map.string() + " " + (work / "cli").string() + " --platform IOS", out), 0)
         << out;
     EXPECT_TRUE(fs::exists(work / "cli" / "IOS"));
+    EXPECT_NE(out.find("warning: no --sign-key"), std::string::npos) << out;
+}
+
+// A key pair of one's own signs a numbered release that only its public half opens.
+TEST_F(PackTest, KeygenAndSignKeySignAReleaseOfTheirOwn) {
+    std::string out;
+    const fs::path keys = work / "keys";
+    fs::create_directories(keys);
+    ASSERT_EQ(RunPack("keygen " + keys.string(), out), 0) << out;
+    EXPECT_EQ(fs::status(keys / "release.key").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(RunPack("keygen " + keys.string(), out), 1) << "an existing key is never replaced";
+    const std::string args = content.str() + " " + map.string() + " " + (work / "own").string();
+    ASSERT_EQ(RunPack(args + " --release 7 --sign-key " + (keys / "release.key").string(), out), 0) << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+
+    const std::string index = ReadFile(work / "own/release.json"), sig = ReadFile(work / "own/release.json.sig");
+    std::string own;
+    ASSERT_TRUE(content::ParsePublicKey(ReadFile(keys / "release.pub"), own, error)) << error;
+    content::ReleaseIndex parsed;
+    ASSERT_TRUE(content::VerifyRelease(index, sig, own, parsed, error)) << error;
+    EXPECT_EQ(parsed.release, 7);
+    EXPECT_FALSE(content::VerifyRelease(index, sig, DevPublicKey(), parsed, error));
+
+    for (const char* bad : {" --release -1", " --release x", " --release"}) EXPECT_EQ(RunPack(args + bad, out), 2) << bad;
+    EXPECT_EQ(RunPack(args + " --sign-key " + (keys / "release.pub").string(), out), 1) << out;
 }
 
 TEST(ShippedContent, DefaultMapPacksTheBuiltInResources) {
@@ -167,7 +230,11 @@ TEST(ShippedContent, DefaultMapPacksTheBuiltInResources) {
     TempDir work;
     WriteFile(work / "map.json", map.dump());
     std::string error;
-    ASSERT_TRUE(pack::Pack({resources, (work / "map.json").string(), (work / "Win").string(), "Win"}, error)) << error;
+    pack::Options options;
+    options.contentDir = resources;
+    options.bundleMap = (work / "map.json").string();
+    options.outDir = (work / "Win").string();
+    ASSERT_TRUE(pack::Pack(options, error)) << error;
     for (const char* bundle : {"json/gameresources.ab", "json/luahotfixconfig.ab", "luabundle.ab"})
         EXPECT_TRUE(fs::exists(work / "Win" / bundle)) << bundle;
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "content/release_index.h"
 #include "engine/bundle.h"
 #include "helpers/digest.h"
 #include "helpers/safe_path.h"
@@ -21,6 +22,8 @@
 namespace fs = std::filesystem;
 
 namespace pack {
+
+const char* const kDevelopmentSignKey = QUIZBOLT_DEV_SIGN_KEY;
 
 const char* const kMapHelp =
     "The bundle map is a JSON object from bundle name to what the bundle holds:\n"
@@ -234,9 +237,34 @@ bool Pack(const Options& o, std::string& error, int* bundleCount) {
         error = "cannot read back " + manifestFile.string();
         return false;
     }
-    package.emplace(o.platform, std::move(*manifestBytes));
+    // The bundle debug panel reads the platform manifest under its older name.
+    if (!WriteFile(out / "AssetsResources", *manifestBytes, error)) return false;
+    package.emplace(o.platform, *manifestBytes);
     package.emplace("versionfile", versionfile);
     if (!WriteZip(out / "Res.zip", package, false, error)) return false;
+
+    content::ReleaseIndex index;
+    index.release = o.release;
+    index.platform = o.platform;
+    std::vector<std::string> published = {o.platform, "versionfile", "Res.zip", "AssetsResources"};
+    for (auto& [name, bundle] : bundles) published.push_back(name);
+    for (const std::string& name : published) {
+        auto bytes = ReadFile(out / name);
+        if (!bytes) {
+            error = "cannot read back " + (out / name).string();
+            return false;
+        }
+        index.files[name] = {bytes->size(), helpers::HexDigest(helpers::DigestKind::SHA256, bytes->data(), bytes->size())};
+    }
+    const std::string indexJson = content::ReleaseIndexJson(index);
+    const std::string signature = content::SignRelease(indexJson, o.signKeyHex.empty() ? kDevelopmentSignKey : o.signKeyHex);
+    if (signature.empty()) {
+        error = "cannot sign the release index: the signing key is unusable";
+        return false;
+    }
+    if (!WriteFile(out / content::kReleaseIndexName, indexJson, error) ||
+        !WriteFile(out / content::kReleaseSignatureName, signature, error))
+        return false;
     if (bundleCount) *bundleCount = static_cast<int>(bundles.size());
     return true;
 }
