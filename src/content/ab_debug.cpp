@@ -36,6 +36,10 @@ const std::vector<std::pair<std::string, void (ABDebug::*)()>>& ABDebug::Buttons
 }
 
 void ABDebug::Start() {
+    // The panel's own steps write bundles outside any signed release; in its run they open
+    // unchecked, and it says so.
+    engine::AssetBundle::SetFileCheck(nullptr);
+    Log::Warning("the bundle debug panel works outside the signed release: bundles are not checked in this run");
     if (engine::Transform* info = transform()->Find("Info"))
         ShowMessage = engine::Ref<engine::Text>(info->gameObject()->GetComponent<engine::Text>());
     ShowStatus("正在初始化......");

@@ -9,7 +9,9 @@
 
 #include "content/hot_update_lists.h"
 #include "content/manifest_check.h"
+#include "content/release_store.h"
 #include "content/resource_names.h"
+#include "helpers/text_lines.h"
 #include "engine/log.h"
 #include "engine/web.h"
 #include "engine/world.h"
@@ -39,6 +41,11 @@ void EnsureFolder(const std::string& folder) {
 engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
                                DownloadResult* result, std::string successLine) {
     *result = {};
+    // Verified by an earlier start that did not get to install it: kept, not fetched again.
+    if (rules.release && FileMatches(target, *rules.release)) {
+        result->saved = true;
+        co_return;
+    }
     EnsureFolder(HotUpdateLists::GetDirectoryName(target));
     std::string part;
     if (!rules.partFolder.empty()) {
@@ -60,17 +67,40 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         co_return;
     }
     helpers::DigestStream md5(helpers::DigestKind::MD5);
+    helpers::DigestStream sha(helpers::DigestKind::SHA256);
     const bool checkMd5 = !rules.expectedMd5.empty();
+    std::uint64_t received = 0;
+    bool tooLong = false;
     auto request = engine::WebRequest::Get(url);
     request->StreamTo([&](const char* data, std::size_t size) {
+        received += size;
+        if (rules.release && received > rules.release->size) {
+            tooLong = true;
+            return false;
+        }
         if (checkMd5) md5.Add(data, size);
+        if (rules.release) sha.Add(data, size);
         return file.Write(data, size);
     });
     co_await request->Send();
+    if (tooLong) {
+        engine::Log::Error("bundle " + name + " is longer than the release's " + std::to_string(rules.release->size) +
+                           " bytes; not saved");
+        co_return;
+    }
     if (request->result() != engine::WebResult::Success) {
         if (!file.error().empty()) engine::Log::Error("cannot write file " + target + ": " + file.error());
         result->requestError = request->error();
         co_return;
+    }
+    if (rules.release) {
+        std::string got = sha.Hex();
+        if (received != rules.release->size || got != rules.release->sha256) {
+            engine::Log::Error("bundle " + name + " arrived with SHA-256 " + got + " (" + std::to_string(received) +
+                               " bytes) instead of the release's " + rules.release->sha256 + " (" +
+                               std::to_string(rules.release->size) + " bytes); not saved");
+            co_return;
+        }
     }
     if (checkMd5) {
         std::string got = md5.Hex();
@@ -96,6 +126,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
 
 engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved, std::string successLine) {
     if (saved) *saved = false;
+    if (helpers::Trim(bundleName).empty()) co_return;  // an empty line of a list names nothing
     if (!rules.manifest) {
         if (std::string why = BundleNameRefusal(bundleName); !why.empty()) {
             engine::Log::Error("bundle name refused, " + why + ": " + bundleName);
@@ -104,10 +135,11 @@ engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool
     }
     const helpers::BuildPath& paths = helpers::BuildPath::_Instance();
     if (rules.partFolder.empty()) rules.partFolder = paths.ResourceFolder() + "downloads.part/";
+    const std::string folder = rules.targetFolder.empty() ? paths.ResourceFolder() : rules.targetFolder;
     std::string line = successLine.empty() ? std::string() : successLine + bundleName;
     DownloadResult result;
-    co_await DownloadToFile(paths.FileNetFolder() + bundleName, paths.ResourceFolder() + bundleName, bundleName,
-                            std::move(rules), &result, std::move(line));
+    co_await DownloadToFile(paths.FileNetFolder() + bundleName, folder + bundleName, bundleName, std::move(rules),
+                            &result, std::move(line));
     if (!result.requestError.empty()) engine::Log::Error("资源名不存在：" + result.requestError);
     if (saved) *saved = result.saved;
 }

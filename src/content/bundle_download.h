@@ -1,15 +1,22 @@
 #pragma once
 // Downloads into the resource folder. The bytes are streamed to "<file>.part" as they arrive,
 // never held whole in memory, checked, and only then renamed over the file.
+#include <optional>
 #include <string>
 
 #include "content/atomic_file.h"
+#include "content/release_index.h"
 #include "engine/routine.h"
 
 namespace content {
 
 struct DownloadRules {
     std::string expectedMd5;  // when given, bytes of another digest are not saved
+    // When given, the release index's size and SHA-256 the bytes must have: the size bounds the
+    // download as it arrives; a file already at the target with them is not fetched again.
+    std::optional<ReleaseFile> release;
+    // Where DownloadBundle saves the file: the resource folder when empty.
+    std::string targetFolder;
     bool manifest = false;    // saved only when they are a usable platform manifest
     // Renamed: the caller syncs the folder once after a run of downloads.
     Durability durability = Durability::Renamed;

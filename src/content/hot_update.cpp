@@ -1,17 +1,25 @@
 #include "content/hot_update.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "content/atomic_file.h"
 #include "content/bundle_download.h"
 #include "content/code_module.h"
+#include "helpers/digest.h"
 #include "content/local_files.h"
 #include "content/manifest_check.h"
 #include "content/manifest_info.h"
+#include "content/release_store.h"
+#include "content/release_trust.h"
+#include "helpers/text_lines.h"
 #include "content/unzip.h"
 #include "engine/application.h"
+#include "engine/content_limits.h"
 #include "engine/log.h"
 #include "engine/template.h"
+#include "engine/time.h"
 #include "engine/web.h"
 #include "helpers/build_path.h"
 #include "helpers/text_lines.h"
@@ -34,9 +42,30 @@ void Then(const std::function<void()>& continuation) {
     if (continuation) continuation();
 }
 
+// Fetches url into *text, at most limit bytes; *error says why when it could not.
+Routine FetchBounded(std::string url, std::size_t limit, std::string* text, std::string* error) {
+    auto request = WebRequest::Get(url);
+    bool tooLarge = false;
+    request->StreamTo([&](const char* data, std::size_t size) {
+        if (text->size() + size > limit) return !(tooLarge = true);
+        text->append(data, size);
+        return true;
+    });
+    co_await request->Send();
+    if (tooLarge) *error = url + " is larger than " + std::to_string(limit) + " bytes";
+    else if (Failed(*request)) *error = url + ": " + request->error();
+}
+
 }  // namespace
 
 long long WholePercent(long long k, long long n) { return n > 0 ? k * 100 / n : 0; }
+
+std::string ByteSize(std::uint64_t bytes) {
+    char text[32];
+    if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
+    else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
 
 void HotUpdate::ReadFields(const engine::Fields& fields) {
     frame::View::ReadFields(fields);
@@ -44,6 +73,7 @@ void HotUpdate::ReadFields(const engine::Fields& fields) {
     fields.GetRef("m_updateprogress", m_updateprogress);
     fields.GetRef("m_root", m_root);
     fields.Get("m_downloadTransfers", m_downloadTransfers);
+    fields.Get("m_passSeconds", m_passSeconds);
 }
 
 void HotUpdate::Awake() {
@@ -80,14 +110,99 @@ void HotUpdate::SetFinishCallback(std::function<void()> _callback) { m_finish = 
 void HotUpdate::CheckBundleList() { StartCoroutine(Pass()); }
 
 Routine HotUpdate::Pass() {
+    auto done = std::make_shared<bool>(false);
+    engine::RoutineHandle steps = StartCoroutine([](HotUpdate* self, std::shared_ptr<bool> over) -> Routine {
+        co_await self->PassSteps();
+        *over = true;
+    }(this, done));
+    // However many bundles there are and however slowly the server answers, the boot goes on.
+    const double deadline = engine::Time::realtimeSinceStartup() + m_passSeconds;
+    co_await Wait::Until([&] { return *done || engine::Time::realtimeSinceStartup() >= deadline; });
+    if (!*done) {
+        StopCoroutine(steps);
+        for (const engine::RoutineHandle& download : downloads_) StopCoroutine(download);
+        Log::Error("the update did not end within " + std::to_string(static_cast<int>(m_passSeconds)) +
+                   " s and was stopped: the game runs on what it has");
+    }
+    downloads_.clear();
+    EndUpdateView();
+    co_await CoveryFileList(m_finish);
+}
+
+Routine HotUpdate::PassSteps() {
+    co_await FetchRelease();
+    if (!release_) co_return;
     if (IsNeedExportAssetBundle()) {
         co_await DownloadAllReources(nullptr);
     } else {
         co_await CheckVersionFile(nullptr);
         co_await UpdateResource(nullptr);
     }
-    EndUpdateView();
-    co_await CoveryFileList(m_finish);
+}
+
+void HotUpdate::RefuseRelease(const std::string& why) {
+    Log::Error("release refused, " + why + ": nothing of it is installed; the game runs on what it has");
+    release_.reset();
+}
+
+Routine HotUpdate::FetchRelease() {
+    release_.reset();
+    const InstalledRelease& installed = Installed();
+    const long long installedNumber = installed.trusted ? installed.index.release : -1;
+    const std::string installedBytes = installed.bytes;
+    std::string text, signature, error;
+    co_await FetchBounded(Paths().FileNetFolder() + kReleaseIndexName, engine::limits::kReleaseIndexBytes, &text, &error);
+    if (error.empty()) co_await FetchBounded(Paths().FileNetFolder() + kReleaseSignatureName, 1024, &signature, &error);
+    if (!error.empty()) {
+        Log::Error("the release index cannot be fetched (" + error + "): the game runs on what it has");
+        co_return;
+    }
+    ReleaseIndex index;
+    const std::string key = TrustedReleaseKey(error);
+    if (!error.empty() || !VerifyRelease(text, signature, key, index, error)) co_return RefuseRelease(error);
+    if (index.platform != Paths().ManifestName()) co_return RefuseRelease("it is for the platform " + index.platform);
+    if (index.release < installedNumber)
+        co_return RefuseRelease("its number " + std::to_string(index.release) + " is lower than the installed " +
+                                std::to_string(installedNumber));
+    Log::Info("release " + std::to_string(index.release) + ": " + std::to_string(index.files.size()) + " files, " +
+              std::to_string(index.TotalBytes()) + " bytes");
+    release_ = std::move(index);
+    releaseBytes_ = std::move(text);
+    releaseSignature_ = std::move(signature);
+    releaseOwed_ = releaseBytes_ != installedBytes;
+}
+
+std::optional<ReleaseFile> HotUpdate::ReleaseEntry(const std::string& name) const {
+    const ReleaseFile* file = release_ ? release_->Find(name) : nullptr;
+    return file ? std::optional<ReleaseFile>(*file) : std::nullopt;
+}
+
+bool HotUpdate::VersionFileIsTheRelease(const std::string& text) {
+    auto listed = ReleaseEntry(versionFile);
+    if (listed && listed->size == text.size() &&
+        helpers::HexDigest(helpers::DigestKind::SHA256, text.data(), text.size()) == listed->sha256)
+        return true;
+    RefuseRelease("its version file is not the one its index lists");
+    return false;
+}
+
+bool HotUpdate::InstalledIsCurrent(const std::string& name) const {
+    const InstalledRelease& installed = Installed();
+    const ReleaseFile* had = installed.trusted ? installed.index.Find(name) : nullptr;
+    auto wanted = ReleaseEntry(name);
+    if (!had || !wanted || !(*had == *wanted)) return false;
+    std::error_code ec;
+    return std::filesystem::file_size(Paths().ResourceFolder() + name, ec) == wanted->size && !ec;
+}
+
+bool HotUpdate::WriteReleaseIndex(const std::string& folder) {
+    std::string error;
+    // The signature first: an index without its signature is not trusted, never the reverse.
+    if (ReplaceFileAtomically(folder + kReleaseSignatureName, releaseSignature_.data(), releaseSignature_.size(), &error) &&
+        ReplaceFileAtomically(folder + kReleaseIndexName, releaseBytes_.data(), releaseBytes_.size(), &error))
+        return true;
+    Log::Error("cannot write the release index: " + error);
+    return false;
 }
 
 bool HotUpdate::IsNeedExportAssetBundle() {
@@ -105,20 +220,25 @@ bool HotUpdate::IsNeedExportAssetBundle() {
 void HotUpdate::BeginCheck() {
     Log::Info("正在检查资源......");
     ShowStatus("正在检查资源......");
+    skippedAsDownloaded_.clear();
     manifestOwed_ = FileExists(Paths().ResourceFolder() + updateFilelist);
     DeleteFile(Paths().ResourceFolder() + updateFilelist);
 }
 
 void HotUpdate::ListUnlessDownloaded(const std::string& name, const std::string& entry) {
-    if (CheckIsDownload(name))
+    if (CheckIsDownload(name)) {
         Log::Info("----------------------------------------------------------------------已经下载：" + name);
-    else
+        skippedAsDownloaded_.push_back(helpers::Trim(entry));
+    } else {
         CreateUpdateResourceFileList(entry);
+    }
 }
 
 bool HotUpdate::Refused(const std::string& line, const BundleNameRules& names) {
     auto md5 = helpers::SecondField(line);
-    std::string why = !md5 || helpers::Trim(*md5).empty() ? "it carries no digest" : names.Refusal(helpers::Trim(helpers::FirstField(line)));
+    const std::string name = helpers::Trim(helpers::FirstField(line));
+    std::string why = !md5 || helpers::Trim(*md5).empty() ? "it carries no digest" : names.Refusal(name);
+    if (why.empty() && release_ && !release_->Find(name)) why = "the release index does not list it";
     if (why.empty()) return false;
     Log::Error("version-file line refused, " + why + ": " + line);
     return true;
@@ -137,8 +257,8 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
         co_await ListEveryRemoteBundle();
     // An empty update list still runs the update, which ends with the manifest.
     const std::string list = Paths().ResourceFolder() + updateFilelist;
-    if (manifestOwed_ && !FileExists(list)) {
-        Log::Info("the last update did not install the manifest; it is fetched again");
+    if (release_ && (manifestOwed_ || releaseOwed_) && !FileExists(list)) {
+        Log::Info("the server's release is not the installed one; the update run installs it");
         ReplaceFileAtomically(list, "", 0, nullptr);
     }
     Then(UpdateData);
@@ -153,6 +273,7 @@ Routine HotUpdate::ListEveryRemoteBundle() {
         Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
         co_return;
     }
+    if (!VersionFileIsTheRelease(remote->text())) co_return;
     std::vector<std::string> pieces = helpers::SplitLines(remote->text());
     remote.reset();
     Log::Info("全部都需要更新 newFilePath:" + std::to_string(pieces.size()));
@@ -183,6 +304,7 @@ Routine HotUpdate::CompareVersionFiles() {
         Log::Info("获取最新的Manifest失败！");
         co_return;
     }
+    if (!VersionFileIsTheRelease(remote->text())) co_return;
     std::vector<std::string> localLines = helpers::SplitLines(local->text());
     std::vector<std::string> netLines = helpers::SplitLines(remote->text());
     local.reset();
@@ -204,8 +326,14 @@ Routine HotUpdate::CompareVersionFiles() {
             Log::Info((listed ? "CheckItemMD5InList false:" : "CheckItemInList false:") + line);
             if (CheckIsDownload(name)) {
                 Log::Info("CheckIsDownload true:" + line);
+                skippedAsDownloaded_.push_back(helpers::Trim(line));
                 continue;
             }
+            CreateUpdateResourceFileList(line);
+        } else if (release_ && !InstalledIsCurrent(name)) {
+            // Listed as current, but the installed copy is not the release's (missing, damaged
+            // and removed at open, or installed before releases were signed).
+            Log::Info("the installed copy is not the release's: " + line);
             CreateUpdateResourceFileList(line);
         }
         ShowCheckPercent(++k, total);
@@ -274,35 +402,61 @@ Routine HotUpdate::DownloadUpdateList() {
     ShowUpdateView(true);
     ShowStatus("正在更新资源......");
     m_VersionData.clear();
-    // Downloads are recorded only into an existing version file: without one, this run's
-    // would be lost and the next start would fetch them all again.
-    if (!FileExists(rf + versionFile)) ReplaceFileAtomically(rf + versionFile, "", 0, nullptr);
     std::vector<std::string> entries = helpers::SplitLines(helpers::StripLineFeeds(helpers::ReadTextFile(rf + updateFilelist).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
+    if (!release_) co_return;
+    std::erase_if(entries, [](const std::string& entry) { return helpers::Trim(entry).empty(); });
+
+    // The release is staged whole beside the installed one. A staging folder of another
+    // release is dropped; one of this release keeps what an earlier start verified.
+    const std::string staging = StagingFolder();
+    if (helpers::ReadTextFile(staging + kReleaseIndexName).value_or("") != releaseBytes_) {
+        std::error_code ec;
+        std::filesystem::remove_all(staging, ec);
+    }
+    std::filesystem::create_directories(staging);
+    if (!WriteReleaseIndex(staging)) co_return;
+    // The version lines are merged into a copy of the installed version file, which the switch
+    // puts in place.
+    const std::string installedVersions = helpers::ReadTextFile(rf + versionFile).value_or("");
+    ReplaceFileAtomically(staging + versionFile, installedVersions.data(), installedVersions.size(), nullptr);
+    versionFolder = staging;
+    // Stale bundles an interrupted run recorded as downloaded belong to the staged release;
+    // fetched unless an earlier start staged them whole.
+    for (const std::string& entry : skippedAsDownloaded_)
+        if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
 
     // Transfers run side by side; each is recorded as it completes, several in one frame when
     // they do, so lines and progress come in completion order.
     struct Download {
         std::string entry;
+        std::uint64_t bytes = 0;
         bool done = false;
         bool saved = false;
     };
+    std::uint64_t totalBytes = 0, doneBytes = 0;
+    for (const std::string& entry : entries)
+        if (auto listed = ReleaseEntry(helpers::Trim(helpers::FirstField(helpers::Trim(entry))))) totalBytes += listed->size;
+    const std::string size = " / " + ByteSize(totalBytes);
     const long long total = static_cast<long long>(entries.size());
     const long transfers = m_downloadTransfers > 0 ? m_downloadTransfers : 2 * engine::WebRequest::settings().connectionsPerHost;
     const std::size_t width = static_cast<std::size_t>(std::max(1L, transfers));
     std::vector<std::shared_ptr<Download>> running;
     std::size_t next = 0;
-    long long finished = 0;
+    long long finished = 0, failed = 0;
     bool recorded = false;
     auto start = [&](const std::string& entry) {
         auto download = std::make_shared<Download>();
         download->entry = entry;
         Log::Info("Download file:" + entry);
         const std::string trimmed = helpers::Trim(entry);
-        StartCoroutine([](HotUpdate* self, std::shared_ptr<Download> d, std::string name, std::string md5) -> Routine {
-            co_await self->DownloadResource(std::move(name), std::move(md5), &d->saved);
-            d->done = true;
-        }(this, download, helpers::Trim(helpers::FirstField(trimmed)), helpers::Trim(helpers::SecondField(trimmed).value_or(""))));
+        const std::string name = helpers::Trim(helpers::FirstField(trimmed));
+        if (auto listed = ReleaseEntry(name)) download->bytes = listed->size;
+        downloads_.push_back(StartCoroutine(
+            [](HotUpdate* self, std::shared_ptr<Download> d, std::string name, std::string md5) -> Routine {
+                co_await self->DownloadResource(std::move(name), std::move(md5), &d->saved);
+                d->done = true;
+            }(this, download, name, helpers::Trim(helpers::SecondField(trimmed).value_or("")))));
         running.push_back(std::move(download));
     };
     while (finished < total) {
@@ -310,27 +464,42 @@ Routine HotUpdate::DownloadUpdateList() {
         co_await Wait::Until([&] { return std::any_of(running.begin(), running.end(), [](auto& d) { return d->done; }); });
         for (auto& d : running) {
             if (!d->done) continue;
-            ShowStatus("更新中..." + std::to_string(WholePercent(finished, total)) + "%");
-            ShowProgress(static_cast<float>(finished) / static_cast<float>(total));
+            // By bytes of the release: one large bundle among small ones moves the bar as much
+            // as it weighs.
+            const long long percent = totalBytes > 0 ? static_cast<long long>(doneBytes * 100 / totalBytes)
+                                                     : WholePercent(finished, total);
+            ShowStatus("更新中..." + std::to_string(percent) + "%\n" + ByteSize(doneBytes) + size);
+            ShowProgress(static_cast<float>(percent) / 100.0f);
             ++finished;
-            // A bundle that did not arrive intact stays unrecorded, so the next check lists it again.
-            if (!d->saved) continue;
+            doneBytes += d->bytes;
+            // A bundle that did not arrive intact stays unrecorded, and the release is not switched to.
+            if (!d->saved) {
+                ++failed;
+                continue;
+            }
             UpdateVersionFile(d->entry);
             UpdateDownloadFileList(helpers::Trim(d->entry));
             recorded = true;
         }
         std::erase_if(running, [](auto& d) { return d->done; });
+        std::erase_if(downloads_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
     }
     bool manifestSaved = false;
     co_await DownloadResource(Paths().ManifestName(), {}, &manifestSaved);
     ShowStatus("资源更新完成！");
     co_await Wait::Seconds(1.0);
-    // Every bundle renamed into place reaches the disk before the version file names it.
-    SyncResourceFolder();
-    // With nothing recorded the lines in memory are not the file's; it is kept as it is.
+    // With nothing recorded the lines in memory are not the file's; the copy is kept as it is.
     if (recorded) SaveVersionFile();
-    // Kept otherwise: the next pass then owes the manifest (see manifestOwed_).
-    if (manifestSaved) DeleteFile(rf + updateFilelist);
+    versionFolder.clear();
+    if (failed > 0 || !manifestSaved) {
+        Log::Error("the update is incomplete (" + std::to_string(failed) + " of " + std::to_string(total) +
+                   " bundles" + (manifestSaved ? "" : " and the manifest") +
+                   " not fetched): the installed release stays, and what was verified is kept for the next start");
+    } else {
+        std::string error;
+        if (!SyncStaged(error) || !SwitchToStaged(error)) Log::Error("cannot switch to the new release: " + error);
+    }
+    DeleteFile(rf + updateFilelist);
     co_await Wait::EndOfFrame();
 }
 
@@ -338,6 +507,15 @@ Routine HotUpdate::DownloadResource(std::string bundleName, std::string expected
     DownloadRules rules;
     rules.expectedMd5 = std::move(expectedMd5);
     rules.manifest = bundleName == Paths().ManifestName();
+    if (release_) {
+        rules.release = ReleaseEntry(bundleName);
+        if (!rules.release) {
+            Log::Error("bundle " + bundleName + " is not in the release index; not fetched");
+            if (saved) *saved = false;
+            co_return;
+        }
+        rules.targetFolder = StagingFolder();
+    }
     co_await DownloadBundle(std::move(bundleName), std::move(rules), saved);
 }
 
@@ -365,6 +543,12 @@ Routine HotUpdate::DownloadAllReources(std::function<void()> UpdateReoures) {
     const std::string local = Paths().ResourceFolder() + "/Res.zip";
     DownloadResult result;
     DownloadRules rules;  // a named argument: GCC 12 destroys a braced temporary given to a coroutine twice
+    rules.release = ReleaseEntry("Res.zip");
+    if (release_ && !rules.release) {
+        RefuseRelease("its index does not list Res.zip");
+        Then(UpdateReoures);
+        co_return;
+    }
     co_await DownloadToFile(url, local, "Res.zip", rules, &result);
     if (!result.requestError.empty()) {
         Log::Info("获取zip出错！或者不需要更新");
@@ -374,6 +558,8 @@ Routine HotUpdate::DownloadAllReources(std::function<void()> UpdateReoures) {
     // An older package left in place must not be unpacked when this one could not be saved.
     if (!result.saved) DeleteFile(local);
     co_await UnZipAllFiles(local, Paths().ResourceFolder());
+    // The package's bundles are the release's only once its index is in place.
+    if (unpacked_ && release_ && WriteReleaseIndex(Paths().ResourceFolder())) ForgetInstalled();
     ShowStatus("解压完成，等待初始化...");
     co_await Wait::Seconds(0.1);
     Then(UpdateReoures);
@@ -381,13 +567,14 @@ Routine HotUpdate::DownloadAllReources(std::function<void()> UpdateReoures) {
 
 Routine HotUpdate::UnZipAllFiles(std::string _path, std::string _outpath) {
     Log::Info("解压：" + _path);
+    unpacked_ = false;
     if (!FileExists(_path)) {
         Log::Info("文件不存在：" + _path);
     } else {
         PackageRules rules;
         rules.manifestEntry = Paths().ManifestName();
         rules.versionEntry = versionFile;
-        UnzipArchive(
+        unpacked_ = UnzipArchive(
             _path, _outpath,
             [this](std::size_t done, std::size_t total) {
                 ShowStatus("更新中..." + std::to_string(WholePercent(done, total)) + "%");

@@ -1,11 +1,15 @@
 #pragma once
 // The hot update: brings the device's resource bundles up to date with the resource server
 // at boot, shows its progress in its own update view, and reports the end of the pass.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "content/hot_update_lists.h"
+#include "content/release_index.h"
 #include "content/resource_names.h"
 #include "engine/engine_ui.h"
 #include "engine/object.h"
@@ -24,6 +28,8 @@ public:
     // Bundles downloaded at once by an update run; 0: twice the web settings' connections, so
     // each connection has its next request waiting when an answer ends.
     int m_downloadTransfers = 0;
+    // The whole pass, in real seconds: past it the pass stops and the game runs on what it has.
+    double m_passSeconds = 60;
 
     void ReadFields(const engine::Fields& fields) override;
     // Its own creation and start steps: the view is not adapted to the screen.
@@ -57,8 +63,22 @@ public:
     void MoveStreamingAssetsToPersistentDataPath(const std::string& fileFullName);
 
 private:
-    // One pass, its steps in sequence, ending with the manifest replacement that calls m_finish.
+    // One pass, its steps in sequence under the pass deadline, ending with the manifest
+    // replacement that calls m_finish.
     engine::Routine Pass();
+    engine::Routine PassSteps();
+    // Fetches and verifies the server's release index; release_ stays empty when it is refused.
+    engine::Routine FetchRelease();
+    void RefuseRelease(const std::string& why);
+    // The release's entry for a file it publishes.
+    std::optional<ReleaseFile> ReleaseEntry(const std::string& name) const;
+    // Whether the server's version file is the release's; refuses the release otherwise.
+    bool VersionFileIsTheRelease(const std::string& text);
+    // Whether the installed copy of a bundle is already this release's (by the installed index
+    // and the file's size; its bytes are checked when it is opened).
+    bool InstalledIsCurrent(const std::string& name) const;
+    // Puts the release index beside the staged files, or, on the first run, into place.
+    bool WriteReleaseIndex(const std::string& folder);
     // StartLoadData's steps before the manifest replacement.
     void EndUpdateView();
     // The version-file check without a local version file: every remote bundle is listed.
@@ -83,9 +103,23 @@ private:
     // manifest (killed, or the manifest was refused): this pass fetches it even when every
     // bundle is current.
     bool manifestOwed_ = false;
+    // The release this pass installs, once its index is verified, and the index's bytes.
+    std::optional<ReleaseIndex> release_;
+    std::string releaseBytes_, releaseSignature_;
+    // The server's release is not the installed one: the run switches to it even when no
+    // bundle is stale.
+    bool releaseOwed_ = false;
+    // Stale bundles the check skipped because the download list names them: they must be in
+    // the staged release, and are fetched when they are not.
+    std::vector<std::string> skippedAsDownloaded_;
+    // The downloads running, stopped with the pass at its deadline.
+    std::vector<engine::RoutineHandle> downloads_;
+    bool unpacked_ = false;
 };
 
 // The fraction k/n as a whole percentage, truncated toward zero (0 when n is 0).
 long long WholePercent(long long k, long long n);
+// A size as the status line shows it ("12.5 KB", "3.1 MB").
+std::string ByteSize(std::uint64_t bytes);
 
 }  // namespace content

@@ -55,6 +55,10 @@ std::string HotUpdateLists::ListPath(const std::string& name) const {
     return helpers::BuildPath::_Instance().ResourceFolder() + name;
 }
 
+std::string HotUpdateLists::VersionPath() const {
+    return (versionFolder.empty() ? helpers::BuildPath::_Instance().ResourceFolder() : versionFolder) + versionFile;
+}
+
 void HotUpdateLists::EnsureListFile(const std::string& name) {
     std::string path = ListPath(name);
     std::error_code ec;
@@ -106,7 +110,7 @@ void HotUpdateLists::ClearDownLoadfiles() {
 
 void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
     engine::Log::Info("UpdateVersionFile:" + _item);
-    std::string path = ListPath(versionFile);
+    std::string path = VersionPath();
     std::error_code ec;
     if (!versionLines_.IsOpenOn(path) && !fs::exists(path, ec)) return;
     engine::Log::Info("需要添加文件：" + _item);
@@ -134,9 +138,14 @@ void HotUpdateLists::UpdateVersionFile(const std::string& _item) {
 }
 
 void HotUpdateLists::SaveVersionFile() {
-    std::string path = ListPath(versionFile);
+    std::string path = VersionPath();
     std::string text;
-    for (const std::string& entry : m_VersionData) text += helpers::Trim(entry) + '\n';
+    // Each name once: the first line of a name is the one every lookup reads.
+    std::unordered_set<std::string> written;
+    for (const std::string& entry : m_VersionData) {
+        std::string line = helpers::Trim(entry);
+        if (written.insert(std::string(helpers::FirstField(line))).second) text += line + '\n';
+    }
     // Replaced whole: a process killed meanwhile leaves the old version file or the new one.
     std::string error;
     if (!ReplaceFileAtomically(path, text.data(), text.size(), &error))

@@ -34,6 +34,9 @@ public:
     std::string newfilelist;  // "new" + the platform's manifest name
     std::string filelist = "AssetsResources";
     bool isNeedUpdate = false;
+    // The folder UpdateVersionFile and SaveVersionFile work in: the resource folder when empty
+    // (an update run points it at the staged release).
+    std::string versionFolder;
     std::vector<std::string> m_DownLoadfiles;
     std::vector<std::string> m_VersionData;
 
@@ -56,6 +59,7 @@ public:
 
 private:
     std::string ListPath(const std::string& name) const;
+    std::string VersionPath() const;
     // Creates an empty list file when missing, noting that an update is needed.
     void EnsureListFile(const std::string& name);
     std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names

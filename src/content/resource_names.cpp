@@ -28,7 +28,8 @@ std::string WithoutEmptyOrDotComponents(std::string_view name) {
 
 BundleNameRules::BundleNameRules() {
     const std::string manifest = helpers::BuildPath::_Instance().ManifestName();
-    own_ = {manifest, "new" + manifest, "versionfile", "Res.zip", "updateFilelist.txt", "downloadFilelist.txt"};
+    own_ = {manifest,           "new" + manifest,       "versionfile",  "Res.zip",
+            "updateFilelist.txt", "downloadFilelist.txt", "release.json", "release.json.sig"};
 }
 
 bool BundleNameRules::IsReserved(std::string_view name) const {
@@ -39,7 +40,8 @@ bool BundleNameRules::IsReserved(std::string_view name) const {
     for (const std::string& reserved : own_)
         if (name == reserved) return true;
     // Every ".part" file, and what lies in a folder of that name (where downloads grow).
-    return name.empty() || name == "." || name.ends_with(".part") || name.find(".part/") != std::string_view::npos;
+    return name.empty() || name == "." || name.ends_with(".part") || name.find(".part/") != std::string_view::npos ||
+           name == ".staging" || name.starts_with(".staging/");
 }
 
 std::string BundleNameRules::Refusal(std::string_view name) const {

@@ -9,7 +9,8 @@ namespace content {
 
 // The resource folder's own files, which no downloaded bundle may overwrite: the platform's
 // manifest and its waiting replacement, the version file, the first-run package, the list
-// files, and the ".part" files and folders downloads are written in.
+// files, the release index and its signature, the ".part" files and folders downloads are
+// written in, and the staging folder.
 class BundleNameRules {
 public:
     BundleNameRules();  // for the running platform
@@ -18,7 +19,7 @@ public:
     std::string Refusal(std::string_view name) const;
 
 private:
-    std::array<std::string, 6> own_;
+    std::array<std::string, 8> own_;
 };
 
 std::string BundleNameRefusal(std::string_view name);

@@ -13,6 +13,7 @@
 #include "engine/strings.h"
 #include "engine/template.h"
 #include "engine/texture.h"
+#include "engine/world.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,23 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+struct BundleFileCheck {
+    AssetBundle::FileCheck check;
+};
+
 }  // namespace
+
+void AssetBundle::SetFileCheck(FileCheck check) { World::Current().Owned<BundleFileCheck>().check = std::move(check); }
+
+bool AssetBundle::FilePasses(const std::string& path, std::string_view bytes) {
+    if (!World::Exists()) return true;
+    const FileCheck& check = World::Current().Owned<BundleFileCheck>().check;
+    if (!check) return true;
+    std::string why = check(path, bytes);
+    if (why.empty()) return true;
+    Log::Error(why);
+    return false;
+}
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {
     std::error_code error;
@@ -47,6 +64,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (!FilePasses(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) return nullptr;
     return LoadFromMemory(std::move(bytes), path);
 }
 

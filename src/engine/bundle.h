@@ -11,8 +11,10 @@
 //   { "bundles": { "ui/quizbolt.ab": { "hash": "<32 hex digits>", "dependencies": ["..."] }, ... } }
 // "dependencies" lists direct dependencies and may be left out. ToJson writes this format with
 // sorted keys and a two-space indent, so equal manifests give equal bytes.
+#include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,14 @@ class Texture;
 
 class AssetBundle {
 public:
+    // Asked about the bytes of every bundle read from a file (LoadFromFile, and file URLs of
+    // web requests) before it opens: an answer that is not empty refuses the bundle, and is
+    // its error line. The higher modules install one per world (the installed release's check).
+    using FileCheck = std::function<std::string(const std::string& path, std::string_view bytes)>;
+    static void SetFileCheck(FileCheck check);
+    // True when the running world's check lets the file's bytes open (an error line otherwise).
+    static bool FilePasses(const std::string& path, std::string_view bytes);
+
     // Empty and an error line when the file cannot be read or is not a zip archive.
     static std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path);
     static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<unsigned char> bytes, std::string name);

@@ -321,6 +321,7 @@ void WebRequest::Start() {
 }
 
 void WebRequest::ReadFile(const std::string& path) {
+    readFrom_ = path;
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
         Complete(WebResult::ConnectionError, 0, "cannot read " + path + ": it is a folder");
@@ -432,6 +433,7 @@ std::shared_ptr<AssetBundle> WebRequest::assetBundle() {
     if (result_ != WebResult::Success) return nullptr;
     if (!bundleRead_) {
         bundleRead_ = true;
+        if (!readFrom_.empty() && !AssetBundle::FilePasses(readFrom_, body_)) return nullptr;
         bundle_ = AssetBundle::LoadFromMemory(bytes(), BundleName(url_));
     }
     return bundle_;

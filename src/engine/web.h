@@ -128,6 +128,7 @@ private:
     BodySink sink_;
     std::shared_ptr<AssetBundle> bundle_;
     bool bundleRead_ = false;
+    std::string readFrom_;  // the file a file URL was read from
     std::function<void(WebRequest&)> onComplete_;
     std::unique_ptr<Transfer> transfer_;  // the curl handle while on the network
     WebPoller* poller_ = nullptr;         // the world's, while on the network

@@ -16,6 +16,7 @@
 #include "engine/scene.h"
 #include "frame/ui_page_mgr.h"
 #include "support/harness.h"
+#include "support/signed_release.h"
 #include "support/zip_writer.h"
 #include "ui/package.h"
 #include "ui/root.h"
@@ -159,6 +160,7 @@ TEST_P(BootPackageSource, TheLoadingPageOpensAfterThePackageCallback) {
         std::string json = testing_support::ReadFile(fs::path(testing_support::SourceResources()) / "UI/Quizbolt.json");
         ASSERT_TRUE(testing_support::WriteZip(helpers::BuildPath::_Instance().ResourceFolder() + "ui/quizbolt.ab",
                                               {{"quizbolt.json", json}}));
+        testing_support::SignFolder(helpers::BuildPath::_Instance().ResourceFolder());  // an installed release
     }
     ASSERT_TRUE(h.RunUntil([&] { return GameSceneActive(); }, 200));
     int callback = LineIndex(GetParam() ? "LoadUIPackageByPath Start true" : "LoadUIPackageByPath Start false");

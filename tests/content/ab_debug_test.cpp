@@ -13,8 +13,8 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-// The debug scene as `quizbolt --scene ABDebug` opens it, against the server in the panel's
-// older layout (the manifest also served as "AssetsResources").
+// The debug scene as `quizbolt --scene ABDebug` opens it, against content packed by our own
+// tool (which serves the manifest also as "AssetsResources", the panel's older layout).
 class ABDebugTest : public HotUpdateTest {
 protected:
     void SetUp() override {
@@ -28,10 +28,7 @@ protected:
         watched = panel->ShowMessage;
         ASSERT_TRUE(watched);
     }
-    void Publish(const std::map<std::string, std::string>& bundles) {
-        server.Publish(bundles);
-        WriteFile(server.platformFolder() / "AssetsResources", ReadFile(server.platformFolder() / "Win"));
-    }
+    void Publish(const std::map<std::string, std::string>& bundles) { server.Publish(bundles); }
     // Taps a button of the panel and steps until the status text says done.
     bool Tap(const std::string& button, const std::string& done) {
         engine::GameObject* b = engine::GameObject::Find("ABDebug/" + button);

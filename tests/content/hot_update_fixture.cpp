@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "content/register_components.h"
+#include "content/release_index.h"
 #include "engine/launch_options.h"
 #include "engine/register_components.h"
 #include "engine/resources.h"
@@ -12,6 +13,7 @@
 #include "helpers/build_path.h"
 #include "helpers/digest.h"
 #include "helpers/text_lines.h"
+#include "support/signed_release.h"
 
 extern char** environ;
 
@@ -70,7 +72,11 @@ ResourceServer::ResourceServer() : served_(work_ / "served") {
     EXPECT_TRUE(server_.Start());
 }
 
-void ResourceServer::Publish(const std::map<std::string, std::string>& bundles) {
+void ResourceServer::Sign(long long release, const std::string& secretHex) {
+    testing_support::SignFolder(platformFolder(), release, secretHex);
+}
+
+void ResourceServer::Publish(const std::map<std::string, std::string>& bundles, long long release) {
     fs::path content = work_ / "content";
     fs::remove_all(content);
     nlohmann::json map = nlohmann::json::object();
@@ -82,7 +88,7 @@ void ResourceServer::Publish(const std::map<std::string, std::string>& bundles) 
     }
     testing_support::WriteFile(work_ / "map.json", map.dump());
     ASSERT_EQ(RunProgram({PackTool(), content.string(), (work_ / "map.json").string(), platformFolder().string(),
-                          "--platform", "Win"}),
+                          "--platform", "Win", "--release", std::to_string(release)}),
               0);
 }
 

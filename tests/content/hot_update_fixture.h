@@ -40,7 +40,10 @@ class ResourceServer {
 public:
     ResourceServer();
     // Bundle name -> the text of its one asset ("<stem>.txt"); packs into the served folder.
-    void Publish(const std::map<std::string, std::string>& bundles);
+    void Publish(const std::map<std::string, std::string>& bundles, long long release = 1);
+    // Indexes and signs the served folder as it is now (with the development key, or secretHex),
+    // as a signer that was handed changed files would.
+    void Sign(long long release = 1, const std::string& secretHex = {});
     fs::path platformFolder() const { return served_ / "AssetsResources" / "Win"; }
     std::string base() const { return server_.Url(""); }
     // Request paths seen, in order.

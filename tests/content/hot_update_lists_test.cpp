@@ -77,7 +77,8 @@ TEST_F(HotUpdateListsTest, DownloadListAnswersByEntryOrName) {
     EXPECT_FALSE(lists.CheckIsDownload("b.ab"));
 }
 
-TEST_F(HotUpdateListsTest, VersionFileKeepsFirstMatchAndTheDuplicateOfTheFirstCall) {
+// The lines in memory keep the duplicate of the first call; the file holds each name once.
+TEST_F(HotUpdateListsTest, VersionFileKeepsFirstMatchAndSavesEachNameOnce) {
     WriteFile(RF() + "versionfile", "a.ab|old\nb.ab|bbb\n");
     lists.UpdateVersionFile("a.ab|new");
     EXPECT_EQ(lists.m_VersionData, (std::vector<std::string>{"a.ab|new", "b.ab|bbb", "a.ab|new"}));
@@ -86,7 +87,7 @@ TEST_F(HotUpdateListsTest, VersionFileKeepsFirstMatchAndTheDuplicateOfTheFirstCa
     EXPECT_EQ(lists.m_VersionData, (std::vector<std::string>{"a.ab|new", "b.ab|b2", "a.ab|new", " c.ab|ccc"}));
     EXPECT_TRUE(h.log().Contains("需要添加文件：a.ab|new"));
     lists.SaveVersionFile();
-    EXPECT_EQ(ReadFile(RF() + "versionfile"), "a.ab|new\nb.ab|b2\na.ab|new\nc.ab|ccc\n");
+    EXPECT_EQ(ReadFile(RF() + "versionfile"), "a.ab|new\nb.ab|b2\nc.ab|ccc\n");
 }
 
 TEST_F(HotUpdateListsTest, WithoutAVersionFileNothingIsRecordedAndSavingWritesAnEmptyFile) {

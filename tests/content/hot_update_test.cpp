@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include <sys/resource.h>
 #include <zip.h>
 
+#include "content/release_index.h"
+#include "helpers/digest.h"
+#include "support/signed_release.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
 #include "engine/launch_options.h"
@@ -115,33 +119,67 @@ TEST_F(InstalledTest, WithoutALocalVersionFileEveryBundleIsFetchedOnceAndRecorde
         EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 0) << name;
 }
 
-TEST_F(InstalledTest, FourEntriesShowZeroToSeventyFivePercentThenDone) {
+// Progress counts the release's bytes, not the files: one large bundle among small ones moves
+// the bar as much as it weighs, and under the percentage the bytes done of the total show.
+TEST_F(InstalledTest, ProgressCountsTheReleasesBytesThenSaysDone) {
     std::map<std::string, std::string> changed;
+    std::mt19937 random(7);
     for (const auto& [name, text] : kContent) changed[name] = text + " v2";
+    std::string large(64 * 1024, ' ');
+    for (char& c : large) c = static_cast<char>('a' + random() % 26);  // does not compress away
+    changed["json/luahotfixconfig.ab"] = large;
     server.Publish(changed);
+    content::ReleaseIndex index;
+    std::string error;
+    ASSERT_TRUE(content::ParseReleaseIndex(ReadFile(server.platformFolder() / "release.json"), index, error));
+    std::uint64_t total = 0;
+    for (const auto& [name, text] : changed) total += index.files[name].size;
+    std::vector<std::string> expected;
+    std::uint64_t done = 0;
+    for (const auto& [name, text] : changed) {  // the version file's order, one at a time
+        expected.push_back("更新中..." + std::to_string(done * 100 / total) + "%\n" + content::ByteSize(done) + " / " +
+                           content::ByteSize(total));
+        done += index.files[name].size;
+    }
+    expected.push_back("资源更新完成！");
     hot->m_downloadTransfers = 1;  // one completion per frame, so every percentage is seen
     ASSERT_TRUE(RunPass());
     std::vector<std::string> progress;
     for (const std::string& s : statuses)
         if (s.rfind("更新中...", 0) == 0 || s == "资源更新完成！") progress.push_back(s);
-    EXPECT_EQ(progress, (std::vector<std::string>{"更新中...0%", "更新中...25%", "更新中...50%", "更新中...75%",
-                                                  "资源更新完成！"}));
+    EXPECT_EQ(progress, expected);
+    EXPECT_NE(expected[2].substr(0, 17), "更新中...50%") << "the large bundle weighs more than a quarter";
     EXPECT_TRUE(h.log().Contains("下载文件个数：4"));
     ExpectBundlesMatchServer(Names(kContent));
 }
 
+// An interrupted run left the bundle staged and on its download list: it is skipped, not
+// fetched again, and installed with the rest of the release. Listed but not staged (the
+// staged copy lost), it is fetched.
 TEST_F(InstalledTest, ABundleInTheDownloadListOfAnInterruptedRunIsSkipped) {
-    PublishWith("ui/quizbolt.ab", "ui v2");
-    std::string line;
-    for (const std::string& l : VersionLines(ReadFile(server.platformFolder() / "versionfile")))
-        if (l.rfind("ui/quizbolt.ab|", 0) == 0) line = l;
-    ASSERT_FALSE(line.empty());
-    WriteFile(RF() + "downloadFilelist.txt", line + "\n");
-    ASSERT_TRUE(RunPass());
-    EXPECT_TRUE(h.log().Contains("CheckItemMD5InList false:" + line));
-    EXPECT_TRUE(h.log().Contains("CheckIsDownload true:" + line));
-    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/ui/quizbolt.ab"), 0);
-    EXPECT_FALSE(fs::exists(RF() + "downloadFilelist.txt"));
+    for (bool staged : {true, false}) {
+        SCOPED_TRACE(staged ? "staged" : "not staged");
+        PublishWith("ui/quizbolt.ab", staged ? "ui v2" : "ui v3");
+        std::string line;
+        for (const std::string& l : VersionLines(ReadFile(server.platformFolder() / "versionfile")))
+            if (l.rfind("ui/quizbolt.ab|", 0) == 0) line = l;
+        ASSERT_FALSE(line.empty());
+        WriteFile(RF() + "downloadFilelist.txt", line + "\n");
+        const fs::path staging = fs::path(RF()) / ".staging";
+        if (staged) {
+            WriteFile(staging / "ui/quizbolt.ab", ReadFile(server.platformFolder() / "ui/quizbolt.ab"));
+            WriteFile(staging / "release.json", ReadFile(server.platformFolder() / "release.json"));
+        }
+        server.ClearRequests();
+        h.log().Clear();
+        ASSERT_TRUE(RunPass());
+        EXPECT_TRUE(h.log().Contains("CheckItemMD5InList false:" + line));
+        EXPECT_TRUE(h.log().Contains("CheckIsDownload true:" + line));
+        EXPECT_EQ(server.CountRequests("/AssetsResources/Win/ui/quizbolt.ab"), staged ? 0 : 1);
+        EXPECT_FALSE(fs::exists(RF() + "downloadFilelist.txt"));
+        EXPECT_FALSE(fs::exists(staging));
+        ExpectBundlesMatchServer({"ui/quizbolt.ab", "Win", "release.json"});
+    }
 }
 
 TEST_F(InstalledTest, ALeftoverUpdateListIsDeletedAndRebuilt) {
@@ -177,18 +215,30 @@ TEST_F(InstalledTest, AMissingBundleIsNotRecordedAndTheNextCheckFetchesIt) {
     ExpectBundlesMatchServer(Names(kContent));
 }
 
+// Changed on the way, a bundle differs from the release's digest; changed before signing, from
+// the version file's. Either way nothing of the release is installed, and the next start
+// against the sound server installs it whole.
 TEST_F(InstalledTest, ABundleWithAnotherDigestIsNotSavedAndIsRetried) {
-    PublishWith("luabundle.ab", "lua v2");
-    fs::path served = server.platformFolder() / "luabundle.ab";
-    std::string good = ReadFile(served);
-    WriteFile(served, "tampered bytes");
-    std::string before = ReadFile(RF() + "luabundle.ab");
-    ASSERT_TRUE(RunPass());
-    EXPECT_TRUE(h.log().ContainsPrefix("bundle luabundle.ab arrived with MD5 "));
-    EXPECT_EQ(ReadFile(RF() + "luabundle.ab"), before);
-    WriteFile(served, good);
-    ASSERT_TRUE(RunPass());
-    ExpectBundlesMatchServer(Names(kContent));
+    for (bool signedWithIt : {false, true}) {
+        SCOPED_TRACE(signedWithIt ? "signed with the change" : "changed on the way");
+        PublishWith("luabundle.ab", signedWithIt ? "lua v3" : "lua v2");
+        fs::path served = server.platformFolder() / "luabundle.ab";
+        std::string good = ReadFile(served);
+        WriteFile(served, "tampered bytes");
+        if (signedWithIt) server.Sign();
+        std::map<std::string, std::string> before;
+        for (const char* own : {"luabundle.ab", "versionfile", "Win", "release.json"}) before[own] = ReadFile(RF() + own);
+        h.log().Clear();
+        ASSERT_TRUE(RunPass());
+        EXPECT_TRUE(h.log().ContainsPrefix(signedWithIt ? "bundle luabundle.ab arrived with MD5 "
+                                                        : "bundle luabundle.ab arrived with SHA-256 "));
+        for (const auto& [own, bytes] : before) EXPECT_EQ(ReadFile(RF() + own), bytes) << own;
+        if (signedWithIt) server.Publish([&] { auto c = kContent; c["luabundle.ab"] = "lua v3"; return c; }());
+        else WriteFile(served, good);
+        ASSERT_TRUE(RunPass());
+        ExpectBundlesMatchServer(Names(kContent));
+        ExpectBundlesMatchServer({"Win", "release.json"});
+    }
 }
 
 TEST_F(InstalledTest, NamesFromTheServerThatLeaveTheFolderAreRefused) {
@@ -197,6 +247,7 @@ TEST_F(InstalledTest, NamesFromTheServerThatLeaveTheFolderAreRefused) {
     for (const char* name : {"../escape.ab", "/tmp/quizbolt-absolute.ab", "a/../../escape2.ab"})
         listed += std::string(name) + "|" + md5 + "\n";
     WriteFile(server.platformFolder() / "versionfile", listed);
+    server.Sign();  // even a release signed with these lines
     ASSERT_TRUE(RunPass());
     for (const char* name : {"../escape.ab", "/tmp/quizbolt-absolute.ab", "a/../../escape2.ab"})
         EXPECT_TRUE(h.log().Contains(std::string("version-file line refused, it would be saved outside the "
@@ -217,9 +268,11 @@ TEST_F(InstalledTest, VersionLinesWithoutADigestOrNamingTheFoldersOwnFilesAreRef
     std::string listed = ReadFile(server.platformFolder() / "versionfile");
     const std::vector<std::string> hostile = {
         "Win|" + md5, "newWin|" + md5, "versionfile|" + md5, "Res.zip|" + md5, "updateFilelist.txt|" + md5,
-        "downloadFilelist.txt|" + md5, "luabundle.ab.part|" + md5, "<html>", "<body>captive portal</body>", "x.ab|"};
+        "downloadFilelist.txt|" + md5, "luabundle.ab.part|" + md5, "release.json|" + md5, "release.json.sig|" + md5,
+        ".staging/luabundle.ab|" + md5, "<html>", "<body>captive portal</body>", "x.ab|"};
     for (const std::string& line : hostile) listed += line + "\n";
     WriteFile(server.platformFolder() / "versionfile", listed);
+    server.Sign();
     ASSERT_TRUE(RunPass());
     for (const std::string& line : hostile) {
         const bool noDigest = line.find('|') == std::string::npos || line.back() == '|';
@@ -270,24 +323,28 @@ TEST_F(InstalledTest, AServedManifestThatIsNoManifestIsNotInstalled) {
         PublishWith("luabundle.ab", "lua " + what);
         const std::string good = ReadFile(served);
         WriteFile(served, bytes);
+        server.Sign();
         h.log().Clear();
         ASSERT_TRUE(RunPass());
         EXPECT_TRUE(h.log().ContainsPrefix("manifest not installed: "));
         EXPECT_EQ(ReadFile(RF() + "Win"), installed);
         EXPECT_FALSE(fs::exists(RF() + "Win.part"));
         WriteFile(served, good);
+        server.Sign();
     }
     ASSERT_TRUE(RunPass());
     ExpectBundlesMatchServer(Names(kContent));
     ExpectBundlesMatchServer({"Win"});
 }
 
-// An installed manifest that does not parse counts as missing: the pass unpacks the package.
+// An installed manifest that does not parse counts as missing: the pass unpacks the package,
+// which the first start kept and which still is the release's, so it is not fetched again.
 TEST_F(InstalledTest, ADamagedInstalledManifestIsFetchedAgain) {
     WriteFile(RF() + "Win", "<html>not a manifest</html>");
     ASSERT_TRUE(RunPass());
     EXPECT_TRUE(h.log().ContainsPrefix("the installed manifest is unusable and is fetched again: "));
-    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/Res.zip"), 1);
+    EXPECT_TRUE(h.log().Contains("unzip Success"));
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/Res.zip"), 0);
     ExpectBundlesMatchServer({"Win"});
 }
 
@@ -305,6 +362,7 @@ TEST_F(HotUpdateTest, ADamagedEntryOfTheFirstRunPackageIsFetchedByTheNextStart) 
         ASSERT_GE(zip_file_add(z, "luabundle.ab", src, ZIP_FL_OVERWRITE), 0);
         ASSERT_EQ(zip_close(z), 0);
     }
+    server.Sign();  // a package damaged before it was signed
     ASSERT_TRUE(RunPass());
     EXPECT_TRUE(h.log().ContainsPrefix("unzip: luabundle.ab has the MD5 "));
     EXPECT_FALSE(fs::exists(RF() + "luabundle.ab"));
@@ -326,6 +384,23 @@ TEST_F(HotUpdateTest, ALargeFirstRunPackageIsNotHeldInMemory) {
             return true;
         });
     });
+    // The release lists the package as the server sends it (digested in pieces: the test must
+    // not raise the peak itself).
+    helpers::DigestStream sha(helpers::DigestKind::SHA256);
+    const std::string block(1 << 16, 'z');
+    for (std::size_t done = 0; done < kSize; done += block.size()) sha.Add(block.data(), block.size());
+    content::ReleaseIndex release;
+    release.release = 1;
+    release.platform = "Win";
+    release.files["Res.zip"] = {kSize, sha.Hex()};
+    const std::string index = content::ReleaseIndexJson(release);
+    const std::string signature = content::SignRelease(index, testing_support::DevSecretKey());
+    big.routes().Get("/AssetsResources/Win/release.json", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(index, "application/json");
+    });
+    big.routes().Get("/AssetsResources/Win/release.json.sig", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(signature, "text/plain");
+    });
     ASSERT_TRUE(big.Start());
     engine::LaunchOptions::Current().remoteBase = big.Url("");
     struct rusage before {};
@@ -338,11 +413,12 @@ TEST_F(HotUpdateTest, ALargeFirstRunPackageIsNotHeldInMemory) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident KiB grew by this much";
 }
 
+// Without the release index nothing can be checked, so nothing else is asked for.
 TEST_F(HotUpdateTest, WithTheServerDownAFreshInstallationStartsOnWhatItHas) {
     testing_support::DeadPort dead;
     engine::LaunchOptions::Current().remoteBase = dead.Url("");
     ASSERT_TRUE(RunPass());
-    EXPECT_TRUE(h.log().Contains("获取zip出错！或者不需要更新"));
+    EXPECT_TRUE(h.log().ContainsPrefix("the release index cannot be fetched ("));
     EXPECT_TRUE(h.log().Contains("配置文件不存在,不需要覆盖删除"));
     EXPECT_FALSE(fs::exists(RF() + "Win"));
     EXPECT_EQ(finished, 1);
@@ -353,8 +429,7 @@ TEST_F(InstalledTest, WithTheServerDownAnInstalledGameStartsOnWhatItHas) {
     testing_support::DeadPort dead;
     engine::LaunchOptions::Current().remoteBase = dead.Url("");
     ASSERT_TRUE(RunPass());
-    EXPECT_TRUE(h.log().Contains("获取最新的Manifest " + dead.Url("") + "/AssetsResources/Win/versionfile"));
-    EXPECT_TRUE(h.log().Contains("获取最新的Manifest失败！"));
+    EXPECT_TRUE(h.log().ContainsPrefix("the release index cannot be fetched ("));
     EXPECT_EQ(ReadFile(RF() + "versionfile"), versionfile);
     ExpectBundlesMatchServer(Names(kContent));
     EXPECT_EQ(finished, 2);

@@ -12,6 +12,7 @@
 #include "helpers/text_lines.h"
 #include "pack/pack.h"
 #include "support/harness.h"
+#include "support/signed_release.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
-
-std::string DevPublicKey() {
-    std::string hex, error;
-    content::ParsePublicKey(ReadFile(fs::path(testing_support::SourceResources()) / "../tools/pack/dev-key/release.pub"),
-                            hex, error);
-    return hex;
-}
 
 // A small content folder and a map over it.
 class PackTest : public ::testing::Test {
@@ -106,7 +100,7 @@ TEST_F(PackTest, TheReleaseIndexListsEveryFileAndIsSigned) {
     ASSERT_TRUE(Pack(work / "out")) << error;
     auto files = Files(work / "out");
     content::ReleaseIndex index;
-    ASSERT_TRUE(content::VerifyRelease(files["release.json"], files["release.json.sig"], DevPublicKey(), index, error))
+    ASSERT_TRUE(content::VerifyRelease(files["release.json"], files["release.json.sig"], testing_support::DevPublicKey(), index, error))
         << error;
     EXPECT_EQ(index.release, 1);
     EXPECT_EQ(index.platform, "Win");
@@ -216,7 +210,7 @@ TEST_F(PackTest, KeygenAndSignKeySignAReleaseOfTheirOwn) {
     content::ReleaseIndex parsed;
     ASSERT_TRUE(content::VerifyRelease(index, sig, own, parsed, error)) << error;
     EXPECT_EQ(parsed.release, 7);
-    EXPECT_FALSE(content::VerifyRelease(index, sig, DevPublicKey(), parsed, error));
+    EXPECT_FALSE(content::VerifyRelease(index, sig, testing_support::DevPublicKey(), parsed, error));
 
     for (const char* bad : {" --release -1", " --release x", " --release"}) EXPECT_EQ(RunPack(args + bad, out), 2) << bad;
     EXPECT_EQ(RunPack(args + " --sign-key " + (keys / "release.pub").string(), out), 1) << out;
