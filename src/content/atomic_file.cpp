@@ -1,8 +1,10 @@
 #include "content/atomic_file.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/durable_file.h"
+#include "helpers/safe_path.h"
 
 namespace content {
 
@@ -62,11 +64,22 @@ bool AtomicFileWriter::Commit(Durability durability) {
     return true;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error) {
+bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error) {
     AtomicFileWriter writer;
     bool ok = writer.Open(path) && writer.Write(data, size) && writer.Commit();
-    if (!ok && error) *error = writer.error();
+    if (!ok) error = writer.error();
     return ok;
+}
+
+bool SaveFileMakingFolders(const std::string& path, const void* data, std::size_t size, std::string& error) {
+    std::string folder = helpers::DirectoryName(path);
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make the folder " + folder + ": " + ec.message();
+        return false;
+    }
+    return ReplaceFileAtomically(path, data, size, error);
 }
 
 }  // namespace content

@@ -44,6 +44,8 @@ private:
 };
 
 // The whole replacement in one call; false and *error set on failure.
-bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error);
+bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error);
+// The same, making the file's missing folders first.
+bool SaveFileMakingFolders(const std::string& path, const void* data, std::size_t size, std::string& error);
 
 }  // namespace content

@@ -4,10 +4,10 @@
 
 namespace content::GameDefine {
 
-std::optional<GameResItem> GameResItem::FromJson(const nlohmann::json& j, std::string& why) {
+std::optional<GameResItem> GameResItem::FromJson(const nlohmann::json& j, std::string& error) {
     GameResItem item;
-    if (!content::JSONTool::Field(j, "path", item.path, why) || !content::JSONTool::Field(j, "name", item.name, why) ||
-        !content::JSONTool::Field(j, "poolnum", item.poolnum, why))
+    if (!content::JSONTool::Field(j, "path", item.path, error) || !content::JSONTool::Field(j, "name", item.name, error) ||
+        !content::JSONTool::Field(j, "poolnum", item.poolnum, error))
         return std::nullopt;
     return item;
 }

@@ -20,7 +20,7 @@ struct GameResItem : BaseRes {
     int poolnum = 0;
 
     // Nothing, with the reason in why, when a field is missing or of another type.
-    static std::optional<GameResItem> FromJson(const nlohmann::json& j, std::string& why);
+    static std::optional<GameResItem> FromJson(const nlohmann::json& j, std::string& error);
 };
 void to_json(nlohmann::json& j, const GameResItem& item);
 

@@ -198,8 +198,8 @@ bool HotUpdate::InstalledIsCurrent(const std::string& name) const {
 bool HotUpdate::WriteReleaseIndex(const std::string& folder) {
     std::string error;
     // The signature first: an index without its signature is not trusted, never the reverse.
-    if (ReplaceFileAtomically(folder + kReleaseSignatureName, releaseSignature_.data(), releaseSignature_.size(), &error) &&
-        ReplaceFileAtomically(folder + kReleaseIndexName, releaseBytes_.data(), releaseBytes_.size(), &error))
+    if (ReplaceFileAtomically(folder + kReleaseSignatureName, releaseSignature_.data(), releaseSignature_.size(), error) &&
+        ReplaceFileAtomically(folder + kReleaseIndexName, releaseBytes_.data(), releaseBytes_.size(), error))
         return true;
     Log::Error("cannot write the release index: " + error);
     return false;
@@ -259,7 +259,7 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
     const std::string list = Paths().ResourceFolder() + updateFilelist;
     if (release_ && (manifestOwed_ || releaseOwed_) && !FileExists(list)) {
         Log::Info("the server's release is not the installed one; the update run installs it");
-        ReplaceFileAtomically(list, "", 0, nullptr);
+        if (std::string error; !ReplaceFileAtomically(list, "", 0, error)) Log::Error(error);
     }
     Then(UpdateData);
 }
@@ -419,7 +419,8 @@ Routine HotUpdate::DownloadUpdateList() {
     // The version lines are merged into a copy of the installed version file, which the switch
     // puts in place.
     const std::string installedVersions = helpers::ReadTextFile(rf + versionFile).value_or("");
-    ReplaceFileAtomically(staging + versionFile, installedVersions.data(), installedVersions.size(), nullptr);
+    if (std::string error; !ReplaceFileAtomically(staging + versionFile, installedVersions.data(), installedVersions.size(), error))
+        Log::Error(error);
     versionFolder = staging;
     // Stale bundles an interrupted run recorded as downloaded belong to the staged release;
     // fetched unless an earlier start staged them whole.

@@ -6,6 +6,7 @@
 #include "content/atomic_file.h"
 #include "engine/log.h"
 #include "helpers/build_path.h"
+#include "helpers/safe_path.h"
 #include "helpers/text_lines.h"
 
 namespace fs = std::filesystem;
@@ -148,26 +149,18 @@ void HotUpdateLists::SaveVersionFile() {
     }
     // Replaced whole: a process killed meanwhile leaves the old version file or the new one.
     std::string error;
-    if (!ReplaceFileAtomically(path, text.data(), text.size(), &error))
+    if (!ReplaceFileAtomically(path, text.data(), text.size(), error))
         engine::Log::Error("cannot write file " + path + ": " + error);
 }
 
 bool HotUpdateLists::SaveBytes(const std::string& fileFullName, const std::vector<unsigned char>& data) {
-    std::error_code ec;
     // The old file is replaced by a rename, never left half written.
-    std::string folder = GetDirectoryName(fileFullName);
-    if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
     std::string error;
-    if (!ReplaceFileAtomically(fileFullName, data.data(), data.size(), &error)) {
-        engine::Log::Error("cannot write file " + fileFullName + ": " + error);
-        return false;
-    }
+    if (!SaveFileMakingFolders(fileFullName, data.data(), data.size(), error))
+        return engine::Log::Failure("cannot write file " + fileFullName + ": " + error);
     return true;
 }
 
-std::string HotUpdateLists::GetDirectoryName(const std::string& fileFullName) {
-    std::size_t slash = fileFullName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileFullName.substr(0, slash);
-}
+std::string HotUpdateLists::GetDirectoryName(const std::string& fileFullName) { return helpers::DirectoryName(fileFullName); }
 
 }  // namespace content

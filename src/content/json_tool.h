@@ -56,22 +56,22 @@ public:
 
     // Reads one required field of a record; false with the reason when missing or mistyped.
     template <class F>
-    static bool Field(const nlohmann::json& record, const char* key, F& target, std::string& why) {
+    static bool Field(const nlohmann::json& record, const char* key, F& target, std::string& error) {
         if (!record.is_object()) {
-            why = "not an object";
+            error = "not an object";
             return false;
         }
         auto it = record.find(key);
         bool fits = it != record.end() &&
                     (std::is_same_v<F, std::string> ? it->is_string() : it->is_number_integer());
         if (!fits) {
-            why = std::string("field \"") + key + "\" missing or of the wrong type";
+            error = std::string("field \"") + key + "\" missing or of the wrong type";
             return false;
         }
         if constexpr (std::is_same_v<F, std::string>) {
             target = it->template get<F>();
         } else if (!engine::NumberAs(*it, target)) {
-            why = std::string("field \"") + key + "\": " + it->dump() + " is out of range";
+            error = std::string("field \"") + key + "\": " + it->dump() + " is out of range";
             return false;
         }
         return true;

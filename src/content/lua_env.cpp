@@ -64,10 +64,10 @@ std::string LuaEnv::HostPath() {
     return QUIZBOLT_LUA_HOST_BUILT;
 }
 
-bool LuaEnv::Start(std::string& why) {
+bool LuaEnv::Start(std::string& error) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        why = std::strerror(errno);
+        error = std::strerror(errno);
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -82,7 +82,7 @@ bool LuaEnv::Start(std::string& why) {
     if (failed) {
         close(pair[0]);
         pid_ = -1;
-        why = path + ": " + std::strerror(failed);
+        error = path + ": " + std::strerror(failed);
         return false;
     }
     socket_ = pair[0];
@@ -104,15 +104,15 @@ std::string LuaEnv::Stop() {
     return "the Lua host ended";
 }
 
-LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chunkName, std::string& why) {
-    if (pid_ < 0 && !Start(why)) return Outcome::NotStarted;
+LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chunkName, std::string& error) {
+    if (pid_ < 0 && !Start(error)) return Outcome::NotStarted;
     auto deadline = Clock::now() + std::chrono::duration<double>(kSecondsPerScript);
     std::string run = lua_wire::Encode(
         {Kind::Run,
          {chunkName, text, lua_wire::SecondsText(HotfixSettings::SecondsPerQuestion(QuizMode::Judgement)),
           lua_wire::SecondsText(HotfixSettings::SecondsPerQuestion(QuizMode::Keypad))}});
     if (!SendAll(socket_, run)) {
-        why = Stop();
+        error = Stop();
         return Outcome::HostGone;
     }
     lua_wire::Reader reader(kOutputBytes + 64);
@@ -125,20 +125,20 @@ LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chu
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             Stop();
-            why = "it ran longer than " + lua_wire::SecondsText(static_cast<float>(kSecondsPerScript)) +
+            error = "it ran longer than " + lua_wire::SecondsText(static_cast<float>(kSecondsPerScript)) +
                   " seconds and was stopped";
             return Outcome::Failed;
         }
         ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            why = Stop();
+            error = Stop();
             return Outcome::Failed;
         }
         received += static_cast<std::size_t>(n);
         if (received > kOutputBytes) {
             Stop();
-            why = "it sent more than " + std::to_string(kOutputBytes) + " bytes of log lines and events and was stopped";
+            error = "it sent more than " + std::to_string(kOutputBytes) + " bytes of log lines and events and was stopped";
             return Outcome::Failed;
         }
         reader.Feed(buffer, static_cast<std::size_t>(n));
@@ -149,12 +149,12 @@ LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chu
                 continue;
             }
             if (message->fields.size() == 1 && message->fields[0] == "ok") return Outcome::Ok;
-            why = message->fields.size() == 2 ? message->fields[1] : "unknown error";
+            error = message->fields.size() == 2 ? message->fields[1] : "unknown error";
             return Outcome::Failed;
         }
         if (!bad.empty()) {
             Stop();
-            why = "the Lua host sent " + bad;
+            error = "the Lua host sent " + bad;
             return Outcome::Failed;
         }
     }

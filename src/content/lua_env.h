@@ -38,8 +38,8 @@ public:
 
 private:
     enum class Outcome { Ok, Failed, NotStarted, HostGone };
-    Outcome Exchange(const std::string& text, const std::string& chunkName, std::string& why);
-    bool Start(std::string& why);
+    Outcome Exchange(const std::string& text, const std::string& chunkName, std::string& error);
+    bool Start(std::string& error);
     // Kills the host and waits for it; a reason for the error line.
     std::string Stop();
 

@@ -30,10 +30,10 @@ void LoadFresh(const std::string& bundleName, BundleCallback finish) {
 
 }  // namespace
 
-std::optional<LuaHotFixConfig> LuaHotFixConfig::FromJson(const nlohmann::json& j, std::string& why) {
+std::optional<LuaHotFixConfig> LuaHotFixConfig::FromJson(const nlohmann::json& j, std::string& error) {
     LuaHotFixConfig config;
-    if (!JSONTool::Field(j, "LuaFileName", config.LuaFileName, why)) return std::nullopt;
-    if (j.contains("path") && !JSONTool::Field(j, "path", config.path, why)) return std::nullopt;
+    if (!JSONTool::Field(j, "LuaFileName", config.LuaFileName, error)) return std::nullopt;
+    if (j.contains("path") && !JSONTool::Field(j, "path", config.path, error)) return std::nullopt;
     return config;
 }
 

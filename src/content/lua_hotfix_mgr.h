@@ -17,7 +17,7 @@ namespace content {
 struct LuaHotFixConfig : GameDefine::BaseRes {
     std::string LuaFileName;
 
-    static std::optional<LuaHotFixConfig> FromJson(const nlohmann::json& j, std::string& why);
+    static std::optional<LuaHotFixConfig> FromJson(const nlohmann::json& j, std::string& error);
 };
 
 class LuaHotfixMgr : public engine::Component {

@@ -174,7 +174,7 @@ bool FileMatches(const std::string& path, const ReleaseFile& file) {
     auto size = fs::file_size(path, ec);
     if (ec || size != file.size) return false;
     std::string error;
-    auto digest = helpers::FileDigest(helpers::DigestKind::SHA256, path, &error);
+    auto digest = helpers::FileDigest(helpers::DigestKind::SHA256, path, error);
     return digest && helpers::HexText(*digest) == file.sha256;
 }
 
@@ -206,7 +206,7 @@ bool SwitchToStaged(std::string& error) {
     std::string journal;
     for (const std::string& name : names) journal += name + "\n";
     journal += std::string(kJournalEnd) + "\n";
-    if (!ReplaceFileAtomically(StagingFolder() + kJournal, journal.data(), journal.size(), &error)) return false;
+    if (!ReplaceFileAtomically(StagingFolder() + kJournal, journal.data(), journal.size(), error)) return false;
     bool moved = RollForward(names, error);
     ForgetInstalled();
     return moved;

@@ -306,7 +306,7 @@ private:
         SyncWritten();
         std::string error;
         // Durable before the installation counts as whole.
-        if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), &error)) throw UnzipFailure(error);
+        if (!ReplaceFileAtomically(target, bytes.data(), bytes.size(), error)) throw UnzipFailure(error);
     }
 
     zip_t* zip_;

@@ -52,14 +52,10 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) 
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    if (error || !in) {
-        Log::Error("bundle file " + path + " cannot be read");
-        return nullptr;
-    }
+    if (error || !in) return Log::Failure("bundle file " + path + " cannot be read", nullptr);
     if (size > limits::kBundleFileBytes) {
-        Log::Error("bundle file " + path + " is larger than the limit of " + std::to_string(limits::kBundleFileBytes) +
-                   " bytes");
-        return nullptr;
+        return Log::Failure("bundle file " + path + " is larger than the limit of " + std::to_string(limits::kBundleFileBytes) +
+                   " bytes", nullptr);
     }
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -73,8 +69,7 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<unsigned ch
     bundle->name_ = std::move(name);
     bundle->bytes_ = std::move(bytes);
     if (bundle->bytes_.empty()) {
-        Log::Error("bundle " + bundle->name_ + " is not a zip archive (no data)");
-        return nullptr;
+        return Log::Failure("bundle " + bundle->name_ + " is not a zip archive (no data)", nullptr);
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -153,8 +148,7 @@ std::optional<std::string> AssetBundle::Read(const std::string& asset) const {
     zip_file_t* file = nullptr;
     if (zip_stat_index(archive_, entry->index, 0, &st) == 0) file = zip_fopen_index(archive_, entry->index, 0);
     if (!file) {
-        Log::Error("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" + zip_strerror(archive_) + ")");
-        return std::nullopt;
+        return Log::Failure("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" + zip_strerror(archive_) + ")", std::nullopt);
     }
     // The sizes in the archive are claims: memory grows only with bytes really unpacked, and
     // stops at the limits whatever the archive declares.
@@ -176,8 +170,7 @@ std::optional<std::string> AssetBundle::Read(const std::string& asset) const {
     if (n < 0) why = zip_file_strerror(file);
     zip_fclose(file);
     if (!why.empty()) {
-        Log::Error("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" + why + ")");
-        return std::nullopt;
+        return Log::Failure("bundle " + name_ + ": asset \"" + asset + "\" cannot be read (" + why + ")", std::nullopt);
     }
     return data;
 }

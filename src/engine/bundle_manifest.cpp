@@ -17,8 +17,7 @@ namespace {
 constexpr const char* kManifestAsset = "AssetBundleManifest";
 
 std::shared_ptr<AssetBundleManifest> Reject(const std::string& origin, const std::string& reason) {
-    Log::Error("bundle manifest " + origin + " cannot be read: " + reason);
-    return nullptr;
+    return Log::Failure("bundle manifest " + origin + " cannot be read: " + reason, nullptr);
 }
 
 }  // namespace
@@ -30,8 +29,7 @@ bool AssetBundleManifest::IsHash(const std::string& text) {
 
 std::shared_ptr<AssetBundleManifest> AssetBundleManifest::FromBundle(const AssetBundle& bundle) {
     if (!bundle.Contains(kManifestAsset)) {
-        Log::Error("bundle " + bundle.name() + " holds no asset \"" + kManifestAsset + "\"");
-        return nullptr;
+        return Log::Failure("bundle " + bundle.name() + " holds no asset \"" + kManifestAsset + "\"", nullptr);
     }
     auto text = bundle.LoadText(kManifestAsset);
     if (!text) return nullptr;
@@ -123,8 +121,7 @@ std::vector<std::string> AssetBundleManifest::GetAllDependencies(const std::stri
 bool AssetBundleManifest::Add(const std::string& bundle, const std::string& hash,
                               std::vector<std::string> dependencies) {
     if (!IsHash(hash)) {
-        Log::Error("bundle manifest: hash \"" + hash + "\" of " + bundle + " is not 32 hexadecimal digits");
-        return false;
+        return Log::Failure("bundle manifest: hash \"" + hash + "\" of " + bundle + " is not 32 hexadecimal digits");
     }
     bundles_[bundle] = Entry{hash, std::move(dependencies)};
     return true;

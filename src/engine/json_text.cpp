@@ -49,16 +49,16 @@ private:
 
 }  // namespace
 
-std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& why, int maxDepth) {
+std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& error, int maxDepth) {
     nlohmann::json doc;
     DepthBoundDom sax(doc, maxDepth);
     const bool parsed = nlohmann::json::sax_parse(text, &sax);
     if (sax.tooDeep()) {
-        why = "nested deeper than " + std::to_string(maxDepth) + " levels";
+        error = "nested deeper than " + std::to_string(maxDepth) + " levels";
         return std::nullopt;
     }
     if (!parsed) {
-        why.clear();
+        error.clear();
         return std::nullopt;
     }
     return doc;

@@ -12,7 +12,7 @@ namespace engine {
 
 // The document, or nothing. why is then empty for a text that is not JSON, or says why a
 // well-formed one is refused ("nested deeper than 256 levels").
-std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& why,
+std::optional<nlohmann::json> ParseJson(const std::string& text, std::string& error,
                                         int maxDepth = limits::kJsonDepth);
 
 // A number read into T: false when value is not a number or lies outside T's range (NaN

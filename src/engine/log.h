@@ -20,6 +20,13 @@ public:
     static void Info(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
+    // An error line, and `failed` for the caller to return: a failure is logged and answered in
+    // one statement, `return Log::Failure("...")` (false), or `Log::Failure("...", nullptr)`.
+    template <class T = bool>
+    static T Failure(std::string_view text, T failed = T{}) {
+        Error(text);
+        return failed;
+    }
     static void Write(LogType type, std::string_view text);
 
     // Hooks run on the thread that logged, under the log's lock; keep them short.

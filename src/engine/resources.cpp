@@ -67,10 +67,7 @@ std::optional<std::vector<unsigned char>> Resources::LoadBytes(const std::string
 
 std::optional<nlohmann::json> Resources::LoadJson(const std::string& path) {
     auto text = LoadText(path);
-    if (!text) {
-        Log::Error("resource " + path + " not found");
-        return std::nullopt;
-    }
+    if (!text) return Log::Failure("resource " + path + " not found", std::nullopt);
     std::string why;
     auto j = ParseJson(*text, why);
     if (!j) Log::Error("resource " + path + (why.empty() ? " is not valid JSON" : ": " + why));
@@ -81,10 +78,7 @@ std::shared_ptr<Template> Resources::LoadTemplate(const std::string& path) {
     auto& cache = TemplateCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto text = LoadText(path);
-    if (!text) {
-        Log::Error("template " + path + " not found");
-        return nullptr;
-    }
+    if (!text) return Log::Failure("template " + path + " not found", nullptr);
     auto t = Template::Parse(*text, path);
     if (t) cache[path] = t;
     return t;

@@ -20,8 +20,7 @@ bool ExpandTemplates(nlohmann::json& objects, const std::string& origin) {
         const auto& path = node["template"];
         auto t = path.is_string() ? Resources::LoadTemplate(path.get<std::string>()) : nullptr;
         if (!t) {
-            Log::Error("scene " + origin + ": the template " + path.dump() + " of a root object cannot be loaded");
-            return false;
+            return Log::Failure("scene " + origin + ": the template " + path.dump() + " of a root object cannot be loaded");
         }
         nlohmann::json tree = t->tree();
         for (auto& [key, value] : node.items())
@@ -46,16 +45,12 @@ bool SceneManager::Build(const std::string& name) {
         return true;
     }
     auto text = Resources::LoadText("Scenes/" + name);
-    if (!text) {
-        Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
-        return false;
-    }
+    if (!text) return Log::Failure("scene \"" + name + "\" is neither registered nor in the resources");
     std::string why;
     auto parsed = ParseJson(*text, why);
     nlohmann::json doc = parsed ? std::move(*parsed) : nlohmann::json();
     if (!doc.is_object() || !doc.contains("objects")) {
-        Log::Error("scene file Scenes/" + name + " does not parse");
-        return false;
+        return Log::Failure("scene file Scenes/" + name + " does not parse");
     }
     if (!ExpandTemplates(doc["objects"], "Scenes/" + name)) return false;
     Template::BuildRoots(doc["objects"], "Scenes/" + name, world_.activeScene());
@@ -63,10 +58,7 @@ bool SceneManager::Build(const std::string& name) {
 }
 
 bool SceneManager::Activate(const std::string& name) {
-    if (!Exists(name)) {
-        Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
-        return false;
-    }
+    if (!Exists(name)) return Log::Failure("scene \"" + name + "\" is neither registered nor in the resources");
     int old = world_.activeScene();
     world_.SetActiveScene(world_.NewSceneHandle());
     world_.DestroyScene(old);
@@ -78,8 +70,7 @@ bool SceneManager::LoadScene(const std::string& name) { return Activate(name); }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     if (!Exists(name)) {
-        Log::Error("scene \"" + name + "\" is neither registered nor in the resources");
-        return nullptr;
+        return Log::Failure("scene \"" + name + "\" is neither registered nor in the resources", nullptr);
     }
     auto op = std::make_shared<AsyncOperation>();
     op->scene_ = name;

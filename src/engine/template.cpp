@@ -17,8 +17,7 @@ std::map<std::string, ComponentRegistry::Factory>& Factories() {
 template <class T>
 bool Number(const nlohmann::json& value, const std::string& key, T& target) {
     if (NumberAs(value, target)) return true;
-    Log::Error("field \"" + key + "\": " + value.dump() + " is out of range");
-    return false;
+    return Log::Failure("field \"" + key + "\": " + value.dump() + " is out of range");
 }
 
 template <int N>
@@ -43,34 +42,24 @@ glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
 // the recursive check and build within the stack.
 bool Check(const nlohmann::json& node, const std::string& origin, int depth = 1) {
     if (depth > limits::kTemplateDepth) {
-        Log::Error("template " + origin + ": objects nested deeper than " + std::to_string(limits::kTemplateDepth) +
+        return Log::Failure("template " + origin + ": objects nested deeper than " + std::to_string(limits::kTemplateDepth) +
                    " levels");
-        return false;
     }
-    if (!node.is_object()) {
-        Log::Error("template " + origin + ": an object must be a JSON object");
-        return false;
-    }
+    if (!node.is_object()) return Log::Failure("template " + origin + ": an object must be a JSON object");
     if (node.contains("name") && !node["name"].is_string()) {
-        Log::Error("template " + origin + ": \"name\" must be text");
-        return false;
+        return Log::Failure("template " + origin + ": \"name\" must be text");
     }
     if (node.contains("components")) {
         if (!node["components"].is_array()) {
-            Log::Error("template " + origin + ": \"components\" must be an array");
-            return false;
+            return Log::Failure("template " + origin + ": \"components\" must be an array");
         }
         for (auto& c : node["components"])
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                Log::Error("template " + origin + ": every component needs a \"type\"");
-                return false;
+                return Log::Failure("template " + origin + ": every component needs a \"type\"");
             }
     }
     if (node.contains("children")) {
-        if (!node["children"].is_array()) {
-            Log::Error("template " + origin + ": \"children\" must be an array");
-            return false;
-        }
+        if (!node["children"].is_array()) return Log::Failure("template " + origin + ": \"children\" must be an array");
         for (auto& c : node["children"])
             if (!Check(c, origin, depth + 1)) return false;
     }
@@ -242,10 +231,7 @@ std::shared_ptr<Template> Template::FromJson(nlohmann::json tree, const std::str
 std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& origin) {
     std::string why;
     auto tree = ParseJson(text, why);
-    if (!tree) {
-        Log::Error("template " + origin + (why.empty() ? " is not valid JSON" : ": " + why));
-        return nullptr;
-    }
+    if (!tree) return Log::Failure("template " + origin + (why.empty() ? " is not valid JSON" : ": " + why), nullptr);
     return FromJson(std::move(*tree), origin);
 }
 

@@ -12,10 +12,7 @@ void UIPageMgr::Regiester(const std::string& pageName, std::unique_ptr<UIPageBas
 }
 
 UIPageBase* UIPageMgr::GetPage(const std::string& pageName) const {
-    if (UIList.empty()) {
-        engine::Log::Error("UIList.Count is 0");
-        return nullptr;
-    }
+    if (UIList.empty()) return engine::Log::Failure("UIList.Count is 0", nullptr);
     auto it = UIList.find(pageName);
     if (it == UIList.end()) {
         engine::Log::Info(pageName + " GetPage is null");
@@ -26,10 +23,7 @@ UIPageBase* UIPageMgr::GetPage(const std::string& pageName) const {
 
 UIPageBase* UIPageMgr::OpenPage(const std::string& pageName) {
     UIPageBase* page = GetPage(pageName);
-    if (!page) {
-        engine::Log::Error(pageName + "is null，no register");
-        return nullptr;
-    }
+    if (!page) return engine::Log::Failure(pageName + "is null，no register", nullptr);
     page->Init();
     page->Show(true);
     return page;

@@ -24,8 +24,7 @@ std::string Folder(RuntimePlatform platform) { return "/AssetsResources/" + Plat
 bool RemoteBases::ApplyConfig(const std::string& jsonText, const std::string& origin) {
     auto j = nlohmann::json::parse(jsonText, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        engine::Log::Error("remote base config " + origin + " is not a JSON object");
-        return false;
+        return engine::Log::Failure("remote base config " + origin + " is not a JSON object");
     }
     for (auto [key, target] : {std::pair{"lan", &lan}, {"ios", &ios}, {"loopback", &loopback}}) {
         auto it = j.find(key);

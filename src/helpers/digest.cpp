@@ -69,10 +69,10 @@ std::vector<unsigned char> DigestStream::Raw() {
 
 std::string DigestStream::Hex() { return HexText(Raw()); }
 
-std::optional<std::vector<unsigned char>> FileDigest(DigestKind kind, const std::string& path, std::string* error) {
+std::optional<std::vector<unsigned char>> FileDigest(DigestKind kind, const std::string& path, std::string& error) {
     std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        *error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
     DigestStream digest(kind);
@@ -80,12 +80,12 @@ std::optional<std::vector<unsigned char>> FileDigest(DigestKind kind, const std:
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) digest.Add(buffer, got);
     if (std::ferror(file.get())) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
+        error = "cannot read " + path + ": " + std::strerror(errno);
         return std::nullopt;
     }
     std::vector<unsigned char> raw = digest.Raw();
     if (raw.empty()) {
-        *error = "digest failed";
+        error = "digest failed";
         return std::nullopt;
     }
     return raw;

@@ -33,7 +33,7 @@ private:
 };
 
 // Of a file's whole contents, read in pieces; empty with *error set when it cannot be read.
-std::optional<std::vector<unsigned char>> FileDigest(DigestKind kind, const std::string& path, std::string* error);
+std::optional<std::vector<unsigned char>> FileDigest(DigestKind kind, const std::string& path, std::string& error);
 // Two hexadecimal digits per byte, in order.
 std::string HexText(const std::vector<unsigned char>& bytes, bool upperCase = false);
 // Hexadecimal digests compared without regard to letter case.

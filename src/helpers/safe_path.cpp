@@ -15,4 +15,9 @@ bool StaysInsideFolder(std::string_view name) {
     return true;
 }
 
+std::string DirectoryName(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash));
+}
+
 }  // namespace helpers

@@ -61,10 +61,7 @@ std::optional<std::string> ReadTextFile(const std::string& path) {
 bool AppendLine(const std::string& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (out) out << text << '\n';
-    if (!out) {
-        engine::Log::Error("cannot write file " + path);
-        return false;
-    }
+    if (!out) return engine::Log::Failure("cannot write file " + path);
     return true;
 }
 
@@ -89,8 +86,7 @@ bool LineAppender::Append(const std::string& path, std::string_view text) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
             Close();
-            engine::Log::Error("cannot write file " + path);
-            return false;
+            return engine::Log::Failure("cannot write file " + path);
         }
         path_ = path;
         inode_ = st.st_ino;
@@ -102,8 +98,7 @@ bool LineAppender::Append(const std::string& path, std::string_view text) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             Close();
-            engine::Log::Error("cannot write file " + path);
-            return false;
+            return engine::Log::Failure("cannot write file " + path);
         }
         done += static_cast<std::size_t>(n);
     }

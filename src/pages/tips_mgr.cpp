@@ -19,10 +19,7 @@ void TipsMgr::ShowTextTips(const std::string& _text) {
 }
 
 TextTips* TipsMgr::GetEmptyTextTip() {
-    if (!m_TextTipsItem) {
-        engine::Log::Error("m_TextTipsItem is null");
-        return nullptr;
-    }
+    if (!m_TextTipsItem) return engine::Log::Failure("m_TextTipsItem is null", nullptr);
     float highest = 0.0f;
     std::size_t highestIndex = 0;
     for (std::size_t i = 0; i < m_TextItemList.size(); ++i) {

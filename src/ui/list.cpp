@@ -8,10 +8,7 @@ namespace ui {
 
 std::shared_ptr<UIObject> List::MakeItem() {
     if (factory_) return factory_();
-    if (defaultItem_.empty()) {
-        engine::Log::Error("list \"" + name() + "\" has no default item");
-        return nullptr;
-    }
+    if (defaultItem_.empty()) return engine::Log::Failure("list \"" + name() + "\" has no default item", nullptr);
     return UIPackage::CreateObjectFromURL(defaultItem_);
 }
 

@@ -41,8 +41,7 @@ UIPackage* UIPackage::AddPackage(const std::string& resourcePath) {
     auto file = engine::Resources::Locate(resourcePath);
     auto text = engine::Resources::LoadText(resourcePath);
     if (!file || !text) {
-        engine::Log::Error("UI package " + resourcePath + " not found in the resources");
-        return nullptr;
+        return engine::Log::Failure("UI package " + resourcePath + " not found in the resources", nullptr);
     }
     std::filesystem::path folder = std::filesystem::path(*file).parent_path();
     return AddPackageFromJson(*text, resourcePath, [folder](const std::string& image) {
@@ -71,8 +70,7 @@ UIPackage* UIPackage::AddPackage(const engine::AssetBundle& bundle) {
         }
     }
     if (!text) {
-        engine::Log::Error("UI package bundle " + bundle.name() + " holds no package document");
-        return nullptr;
+        return engine::Log::Failure("UI package bundle " + bundle.name() + " holds no package document", nullptr);
     }
     const engine::AssetBundle* source = &bundle;  // used only while the package is added
     std::map<std::string, std::shared_ptr<engine::Texture>> images;
@@ -92,17 +90,14 @@ UIPackage* UIPackage::AddPackageFromJson(const std::string& json, const std::str
     std::string why;
     auto parsed = engine::ParseJson(json, why);
     if (!parsed || !parsed->is_object()) {
-        engine::Log::Error("UI package " + origin + (why.empty() ? " is not a JSON object" : ": " + why));
-        return nullptr;
+        return engine::Log::Failure("UI package " + origin + (why.empty() ? " is not a JSON object" : ": " + why), nullptr);
     }
     nlohmann::json& doc = *parsed;
     if (!doc.contains("components") || !doc["components"].is_object()) {
-        engine::Log::Error("UI package " + origin + " has no \"components\" object");
-        return nullptr;
+        return engine::Log::Failure("UI package " + origin + " has no \"components\" object", nullptr);
     }
     if (doc.contains("name") && !doc["name"].is_string()) {
-        engine::Log::Error("UI package " + origin + ": \"name\" is not a string");
-        return nullptr;
+        return engine::Log::Failure("UI package " + origin + ": \"name\" is not a string", nullptr);
     }
     std::string name = doc.value("name", std::filesystem::path(origin).stem().string());
     auto& registry = Registry();
@@ -138,18 +133,14 @@ void UIPackage::RemoveAllPackages() { Registry().clear(); }
 std::shared_ptr<UIObject> UIPackage::CreateObject(const std::string& package, const std::string& component) {
     UIPackage* p = GetByName(package);
     if (!p) {
-        engine::Log::Error("UI package " + package + " is not loaded (creating " + component + ")");
-        return nullptr;
+        return engine::Log::Failure("UI package " + package + " is not loaded (creating " + component + ")", nullptr);
     }
     return p->Create(component);
 }
 
 std::shared_ptr<UIObject> UIPackage::CreateObjectFromURL(const std::string& url) {
     std::string package, item;
-    if (!SplitUrl(url, package, item)) {
-        engine::Log::Error("not a UI package url: " + url);
-        return nullptr;
-    }
+    if (!SplitUrl(url, package, item)) return engine::Log::Failure("not a UI package url: " + url, nullptr);
     return CreateObject(package, item);
 }
 

@@ -267,7 +267,7 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
     fs::path target = dir / "versionfile";
     testing_support::WriteFile(target, "a much longer old content line\n");
     std::string error;
-    ASSERT_TRUE(content::ReplaceFileAtomically(target.string(), "new\n", 4, &error)) << error;
+    ASSERT_TRUE(content::ReplaceFileAtomically(target.string(), "new\n", 4, error)) << error;
     EXPECT_EQ(ReadFile(target), "new\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
@@ -277,12 +277,12 @@ TEST_F(AtomicFileTest, AFailedReplacementKeepsTheOldFile) {
     fs::path target = dir / "Win";
     testing_support::WriteFile(target / "inside", "x");
     std::string error;
-    EXPECT_FALSE(content::ReplaceFileAtomically(target.string(), "new", 3, &error));
+    EXPECT_FALSE(content::ReplaceFileAtomically(target.string(), "new", 3, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_FALSE(fs::exists(content::AtomicFileWriter::TemporaryNameFor(target.string())));
     // A folder that does not exist cannot take the file beside.
-    EXPECT_FALSE(content::ReplaceFileAtomically((dir / "missing/file").string(), "x", 1, &error));
+    EXPECT_FALSE(content::ReplaceFileAtomically((dir / "missing/file").string(), "x", 1, error));
 }
 
 TEST_F(AtomicFileTest, APowerCutAtAnyPointLeavesTheOldFileOrTheNewOne) {
@@ -290,7 +290,7 @@ TEST_F(AtomicFileTest, APowerCutAtAnyPointLeavesTheOldFileOrTheNewOne) {
     testing_support::WriteFile(target, "old\n");
     testing_support::PowerCutFiles layer(dir.path());
     std::string error;
-    ASSERT_TRUE(content::ReplaceFileAtomically(target.string(), "new\n", 4, &error)) << error;
+    ASSERT_TRUE(content::ReplaceFileAtomically(target.string(), "new\n", 4, error)) << error;
     layer.Stop();
     testing_support::TempDir scratch;
     auto refused = testing_support::RefusedCuts(layer, scratch.path(), [](const fs::path& folder, bool finished) {

@@ -50,18 +50,14 @@ void Complement(Bytes& buffer) {
 
 bool EncryptHelper::WriteFile(const std::string& path, const std::string& file, const Bytes& data) {
     const std::string full = path + "/" + file;
-    if (file.empty()) {
-        engine::Log::Error("EncryptHelper: no file name to write in " + path);
-        return false;
-    }
+    if (file.empty()) return engine::Log::Failure("EncryptHelper: no file name to write in " + path);
     Prefix prefix = PrefixFor(file);
     Bytes stored(prefix.begin(), prefix.end());
     stored.reserve(prefix.size() + data.size());
     for (unsigned char b : data) stored.push_back(static_cast<unsigned char>(~b));
     std::string error;
-    if (!content::ReplaceFileAtomically(full, stored.data(), stored.size(), &error)) {
-        engine::Log::Error("EncryptHelper: cannot write " + full + ": " + error);
-        return false;
+    if (!content::ReplaceFileAtomically(full, stored.data(), stored.size(), error)) {
+        return engine::Log::Failure("EncryptHelper: cannot write " + full + ": " + error);
     }
     return true;
 }
@@ -71,8 +67,7 @@ std::optional<Bytes> EncryptHelper::ReadFile(const std::string& path, const std:
     std::error_code ec;
     auto stream = std::make_unique<std::ifstream>(full, std::ios::binary);
     if (!std::filesystem::is_regular_file(full, ec) || !*stream) {
-        engine::Log::Error("File Error : " + full);
-        return std::nullopt;
+        return engine::Log::Failure("File Error : " + full, std::nullopt);
     }
     return ReadStream(std::move(stream), file);
 }

@@ -8,7 +8,7 @@ namespace {
 
 std::string HashFile(helpers::DigestKind kind, const std::string& file) {
     std::string error;
-    auto digest = helpers::FileDigest(kind, file, &error);
+    auto digest = helpers::FileDigest(kind, file, error);
     if (!digest) {
         engine::Log::Error(error);
         return "";

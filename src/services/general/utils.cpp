@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "frame/util.h"
 #include "helpers/digest.h"
+#include "helpers/safe_path.h"
 
 namespace services {
 
@@ -24,7 +25,7 @@ std::string Utils::GetMD5FromFile(const std::string& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return "";
     std::string error;
-    auto digest = helpers::FileDigest(helpers::DigestKind::MD5, file, &error);
+    auto digest = helpers::FileDigest(helpers::DigestKind::MD5, file, error);
     if (!digest) {
         engine::Log::Error(error);
         return "";
@@ -45,21 +46,13 @@ std::string Utils::CreateMd5(const std::string& value) {
 void Utils::Vibrate() { engine::Application::Vibrate(); }
 
 bool Utils::SaveBytes(const std::string& fileFullName, const Bytes& data) {
-    std::string folder = GetDirectoryName(fileFullName);
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     std::string error;
-    if (ec || !content::ReplaceFileAtomically(fileFullName, data.data(), data.size(), &error)) {
-        engine::Log::Error("Utils: cannot save " + fileFullName + ": " + (ec ? ec.message() : error));
-        return false;
-    }
+    if (!content::SaveFileMakingFolders(fileFullName, data.data(), data.size(), error))
+        return engine::Log::Failure("Utils: cannot save " + fileFullName + ": " + error);
     return true;
 }
 
-std::string Utils::GetDirectoryName(const std::string& fileFullName) {
-    auto slash = fileFullName.rfind('/');
-    return slash == std::string::npos ? "" : fileFullName.substr(0, slash);
-}
+std::string Utils::GetDirectoryName(const std::string& fileFullName) { return helpers::DirectoryName(fileFullName); }
 
 std::string Utils::SecondsToDayString(int duration) { return frame::Util::SecondsToDayString(duration); }
 

@@ -147,9 +147,8 @@ bool LogUtil::Start(LogMessageType logType) {
     std::string path = engine::Application::persistentDataPath() + "/" + FileNameFor(std::chrono::system_clock::now());
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        engine::Log::Error("LogUtil: cannot open the log file " + path + " (" + std::strerror(errno) +
+        return engine::Log::Failure("LogUtil: cannot open the log file " + path + " (" + std::strerror(errno) +
                            "); the file log stays stopped");
-        return false;
     }
     // The pool is made here, on the main thread; threads that log later only use it.
     std::shared_ptr<ObjectPool> pool = engine::World::Exists() ? ObjectPoolManager::Instance()->Shared() : nullptr;

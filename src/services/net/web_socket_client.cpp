@@ -30,10 +30,10 @@ struct Endpoint {
 };
 
 // "ws://host[:port][/path][?query]"; the reason in why when it is not one.
-std::optional<Endpoint> ParseUrl(const std::string& url, std::string& why) {
+std::optional<Endpoint> ParseUrl(const std::string& url, std::string& error) {
     const std::string scheme = "ws://";
     if (url.compare(0, scheme.size(), scheme) != 0) {
-        why = "not a ws:// URL";
+        error = "not a ws:// URL";
         return std::nullopt;
     }
     std::string rest = url.substr(scheme.size());
@@ -46,7 +46,7 @@ std::optional<Endpoint> ParseUrl(const std::string& url, std::string& why) {
         size_t close = authority.find(']');
         std::string after = close == std::string::npos ? "" : authority.substr(close + 1);
         if (close == std::string::npos || (!after.empty() && after[0] != ':')) {
-            why = "bad host \"" + authority + "\"";
+            error = "bad host \"" + authority + "\"";
             return std::nullopt;
         }
         e.host = authority.substr(1, close - 1);
@@ -59,13 +59,13 @@ std::optional<Endpoint> ParseUrl(const std::string& url, std::string& why) {
     if (!port.empty() || (!authority.empty() && authority.back() == ':')) {
         bool digits = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
         if (!digits || std::stoi(port) < 1 || std::stoi(port) > 65535) {
-            why = "bad port \"" + port + "\"";
+            error = "bad port \"" + port + "\"";
             return std::nullopt;
         }
         e.port = port;
     }
     if (e.host.empty()) {
-        why = "no host";
+        error = "no host";
         return std::nullopt;
     }
     return e;

@@ -81,10 +81,7 @@ Controller* PageMgr::GetController(UIType _type) {
 }
 
 Controller* PageMgr::Regiest(Controller* _controller) {
-    if (!_controller) {
-        Log::Error("_controller is null");
-        return nullptr;
-    }
+    if (!_controller) return Log::Failure("_controller is null", nullptr);
     m_ControllerList.emplace_back(_controller);
     return _controller;
 }
@@ -95,10 +92,7 @@ Controller* PageMgr::Regiest(UIType _type) {
         return c;
     }
     std::shared_ptr<engine::Template> prefab = LoadView(_type);
-    if (!prefab) {
-        Log::Error("_prefab is null");
-        return nullptr;
-    }
+    if (!prefab) return Log::Failure("_prefab is null", nullptr);
     GameObject* page = CreateGameObject(*prefab);
     Controller* c = page ? page->GetComponent<Controller>() : nullptr;
     if (!c) {
@@ -125,15 +119,9 @@ GameObject* PageMgr::GetViewObj(UIType _type) {
 }
 
 bool PageMgr::AddToUIRoot(GameObject* _view, int _layer) {
-    if (!_view) {
-        Log::Error("view is null");
-        return false;
-    }
+    if (!_view) return Log::Failure("view is null");
     Init();  // a layer of a scene that has gone is no place for a view
-    if (m_UILayers.empty()) {
-        Log::Error("m_UIRoot is null");
-        return false;
-    }
+    if (m_UILayers.empty()) return Log::Failure("m_UIRoot is null");
     int last = static_cast<int>(m_UILayers.size()) - 1;
     GameObject* layer = m_UILayers[std::clamp(_layer, 0, last)].get();
     _view->transform()->SetParent(layer->transform(), false);
