@@ -9,6 +9,7 @@
 #include "engine/shared_library.h"
 
 namespace {
+// Code, not state: a library is mapped once into the process, whatever world runs.
 engine::SharedLibrary ttf("libSDL2_ttf-2.0.so.0");
 engine::SharedLibrary image("libSDL2_image-2.0.so.0");
 engine::SharedLibrary mixer("libSDL2_mixer-2.0.so.0");

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Code, not state: the library is mapped once into the process, whatever world runs.
 engine::SharedLibrary curl("libcurl.so.4");
 
 // A variadic function's one argument, passed on with the type its key declares: options by the
