@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio.h"
 #include "engine/canvas.h"
 #include "engine/world.h"
 
@@ -42,6 +43,7 @@ void AwayPause::Apply(Uint8 windowEvent) {
     }
     if (away() == was) return;
     world_.SetPaused(engine::PauseReason::Away, away());
+    engine::AudioBackend::Current().Suspend(away());
     if (away()) {
         veilHook_ = world_.AddFrameHook(engine::FramePhase::Draw, [this] { DrawVeil(); }, kVeilOrder);
     } else {

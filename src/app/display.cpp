@@ -12,10 +12,10 @@ std::span<const DisplayBackEnd> DisplayBackEnds() {
     return kBackEnds;
 }
 
-std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int height, Fonts& fonts) {
+std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int height, Fonts& fonts, bool sizeGiven) {
     std::string known;
     for (const DisplayBackEnd& backEnd : DisplayBackEnds()) {
-        if (name == backEnd.name) return backEnd.open(width, height, fonts);
+        if (name == backEnd.name) return backEnd.open(width, height, sizeGiven, fonts);
         known += known.empty() ? backEnd.name : std::string(", ") + backEnd.name;
     }
     engine::Log::Error("no display back end \"" + std::string(name) + "\" (known: " + known + ")");

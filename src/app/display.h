@@ -30,7 +30,8 @@ public:
 };
 
 // Each back end's file defines its opener; null (and an error line) when it cannot open.
-using DisplayOpener = std::unique_ptr<Display> (*)(int width, int height, Fonts& fonts);
+// sizeGiven: the size is the player's own (--size); else a window may fit it to the screen.
+using DisplayOpener = std::unique_ptr<Display> (*)(int width, int height, bool sizeGiven, Fonts& fonts);
 
 struct DisplayBackEnd {
     const char* name;
@@ -43,9 +44,9 @@ struct DisplayBackEnd {
 std::span<const DisplayBackEnd> DisplayBackEnds();
 
 // The named back end opened; null and an error line naming the known ones for another name.
-std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int height, Fonts& fonts);
+std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int height, Fonts& fonts, bool sizeGiven = true);
 
-std::unique_ptr<Display> OpenWindow(int width, int height, Fonts& fonts);
-std::unique_ptr<Display> OpenOffscreen(int width, int height, Fonts& fonts);
+std::unique_ptr<Display> OpenWindow(int width, int height, bool sizeGiven, Fonts& fonts);
+std::unique_ptr<Display> OpenOffscreen(int width, int height, bool sizeGiven, Fonts& fonts);
 
 }  // namespace app

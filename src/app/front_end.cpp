@@ -214,7 +214,7 @@ int Main(int argc, char** argv) {
     }
     Fonts fonts;
     if (!o.headless && !fonts.usable()) return 1;  // a window always shows text
-    std::unique_ptr<Display> display = OpenDisplay(o.headless ? "offscreen" : "window", o.width, o.height, fonts);
+    std::unique_ptr<Display> display = OpenDisplay(o.headless ? "offscreen" : "window", o.width, o.height, fonts, o.sizeGiven);
     if (!display) return 1;
     if (!o.headless)
         if (auto mixer = MixerAudio::Open()) engine::AudioBackend::Set(std::move(mixer));

@@ -60,7 +60,10 @@ int MixerAudio::Start(const engine::AudioClip& clip, int loops) {
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return -1;
     int channel = Mix_PlayChannel(-1, chunk, loops);
-    if (channel >= 0 && channel < kChannels) playing_[static_cast<std::size_t>(channel)] = clip.backendHandle;
+    if (channel < 0 || channel >= kChannels) return channel;
+    playing_[static_cast<std::size_t>(channel)] = clip.backendHandle;
+    held_[static_cast<std::size_t>(channel)] = suspended_;
+    if (suspended_) Mix_Pause(channel);
     return channel;
 }
 
@@ -83,16 +86,40 @@ void MixerAudio::PlayOneShot(const engine::AudioSource& s, const engine::AudioCl
 }
 
 void MixerAudio::Pause(const engine::AudioSource& s) {
-    if (int c = ChannelOf(s); c >= 0) Mix_Pause(c);
+    if (int c = ChannelOf(s); c >= 0) {
+        Mix_Pause(c);
+        held_[static_cast<std::size_t>(c)] = false;  // the game's own pause outlasts the suspension
+    }
 }
 
 void MixerAudio::Resume(const engine::AudioSource& s) {
-    if (int c = ChannelOf(s); c >= 0) Mix_Resume(c);
+    int c = ChannelOf(s);
+    if (c < 0) return;
+    if (suspended_) held_[static_cast<std::size_t>(c)] = Mix_Paused(c) != 0;  // goes on with the rest
+    else Mix_Resume(c);
 }
 
 void MixerAudio::Stop(const engine::AudioSource& s) {
-    if (int c = ChannelOf(s); c >= 0) Mix_HaltChannel(c);
+    if (int c = ChannelOf(s); c >= 0) {
+        Mix_HaltChannel(c);
+        held_[static_cast<std::size_t>(c)] = false;
+    }
     channels_.erase(&s);
+}
+
+void MixerAudio::Suspend(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    for (int c = 0; c < kChannels; ++c) {
+        bool& held = held_[static_cast<std::size_t>(c)];
+        if (suspended && Mix_Playing(c) && !Mix_Paused(c)) {
+            Mix_Pause(c);
+            held = true;
+        } else if (!suspended && held) {
+            Mix_Resume(c);
+            held = false;
+        }
+    }
 }
 
 void MixerAudio::Update(const engine::AudioSource& s) {
@@ -103,7 +130,7 @@ void MixerAudio::Update(const engine::AudioSource& s) {
 
 bool MixerAudio::IsPlaying(const engine::AudioSource& s) const {
     int c = ChannelOf(s);
-    return c >= 0 && Mix_Playing(c) && !Mix_Paused(c);
+    return c >= 0 && Mix_Playing(c) && (!Mix_Paused(c) || held_[static_cast<std::size_t>(c)]);
 }
 
 void MixerAudio::Forget(const engine::AudioSource& s) { Stop(s); }

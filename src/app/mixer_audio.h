@@ -24,6 +24,7 @@ public:
     void Update(const engine::AudioSource& source) override;
     bool IsPlaying(const engine::AudioSource& source) const override;
     void Forget(const engine::AudioSource& source) override;
+    void Suspend(bool suspended) override;
 
 private:
     MixerAudio() = default;
@@ -34,6 +35,8 @@ private:
     static constexpr int kChannels = 32;
     std::map<const engine::AudioSource*, int> channels_;
     std::array<std::shared_ptr<void>, kChannels> playing_;
+    bool suspended_ = false;
+    std::array<bool, kChannels> held_{};  // paused for the suspension, not by the game
 };
 
 }  // namespace app

@@ -59,7 +59,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> OpenOffscreen(int width, int height, Fonts& fonts) {
+std::unique_ptr<Display> OpenOffscreen(int width, int height, bool, Fonts& fonts) {
     return std::make_unique<OffscreenDisplay>(width, height, fonts);
 }
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
+#include "app/window_size.h"
 #include "services/log/log_util.h"
 
 namespace app {
@@ -32,7 +34,8 @@ const char* Usage() {
            "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
            "  --data-dir DIR    persistent folder (settings, downloaded content)\n"
            "  --resources DIR   built-in resources folder\n"
-           "  --size WxH        window or off-screen size in pixels (default 540x960)\n"
+           "  --size WxH        window or off-screen size in pixels (default 540x960; the window\n"
+           "                    otherwise takes the size last given to it and fits the screen)\n"
            "  --fps N           target frame rate of the window (default 60)\n"
            "  --dt SECONDS      frame time headless\n"
            "  --hot-update      check the remote resource server at start\n"
@@ -94,10 +97,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--scene") value(o.scene);
         else if (a == "--size") {
             if (!value(v)) break;
-            size_t x = v.find('x');
-            if (x == std::string::npos || !ToInt(v.substr(0, x), o.width) || !ToInt(v.substr(x + 1), o.height) ||
-                o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+            std::optional<WindowSize> size = ParseWindowSize(v);
+            if (!size) {
                 r.error = "--size wants WxH in pixels (16 to 8192), not " + v;
+            } else {
+                o.width = size->width;
+                o.height = size->height;
+                o.sizeGiven = true;
+            }
         } else if (a == "--fps") {
             if (value(v) && (!ToInt(v, o.fps) || o.fps < 1 || o.fps > 1000)) r.error = "--fps wants 1 to 1000, not " + v;
         } else if (a == "--dt") {

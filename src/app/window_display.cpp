@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/display.h"
 #include "app/png.h"
 #include "app/retained_canvas.h"
 #include "app/sdl_canvas.h"
+#include "app/window_manager.h"
+#include "app/window_size.h"
 #include "engine/application.h"
 #include "engine/engine_ui.h"
 #include "engine/input.h"
@@ -68,14 +72,27 @@ public:
     ~WindowDisplay() override {
         DropRenderer();
         if (window_) SDL_DestroyWindow(window_);
+        if (chosen_ && chosen_ != kept_) SaveChosenSize(folder_, *chosen_);
     }
 
-    bool Open(int w, int h) {
+    // A size from the command line is taken as it is; otherwise the size the player gave the
+    // window last time, or the default, made to fit the screen's usable area and centred there.
+    bool Open(int w, int h, bool sizeGiven) {
         // The window system's own buffer, where it has one (X11 shared memory), so an update of a
         // few areas sends only those; SDL would otherwise emulate it with a whole-screen texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window_ = SDL_CreateWindow("Quizbolt", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+        folder_ = engine::Application::persistentDataPath();
+        WindowSize size{w, h};
+        SDL_Rect usable{};
+        bool fit = !sizeGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+        if (!sizeGiven) kept_ = LoadChosenSize(folder_);
+        if (kept_) size = *kept_;
+        if (fit) size = FitInside(size, {usable.w, usable.h});
+        auto centred = [&](int offset, int area, int side) { return fit ? offset + (area - side) / 2 : SDL_WINDOWPOS_CENTERED; };
+        window_ = SDL_CreateWindow("Quizbolt", centred(usable.x, usable.w, size.width), centred(usable.y, usable.h, size.height),
+                                   size.width, size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (window_ && fit) FitFrame(size, usable);
+        if (window_) SDL_GetWindowSize(window_, &ownSize_.width, &ownSize_.height);
         last_ = SDL_GetPerformanceCounter();
         return window_ && MakeRenderer();
     }
@@ -93,6 +110,7 @@ public:
             return glm::vec2{ww > 0 ? x * float(w) / ww : float(x), wh > 0 ? y * float(h) / wh : float(y)};
         };
         measure();
+        world.SetScreenSize(w, h);  // the window may have opened at another size than asked
         for (SDL_Event e; SDL_PollEvent(&e);) {
             using T = engine::PointerEvent::Type;
             switch (e.type) {
@@ -103,6 +121,7 @@ public:
                         world.SetScreenSize(w, h);
                         surfaceStale_ = true;
                     }
+                    if (e.window.event == SDL_WINDOWEVENT_RESIZED) NoteResize(e.window.data1, e.window.data2);
                     if (LosesWindowPixels(e.window.event)) wholePresent_ = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -145,13 +164,39 @@ public:
     // The new size arrives as a size change; the content keeps the whole design (the UI root
     // centres it on a wide screen).
     void ToggleFullscreen() {
+        if (coversScreen_ || !WindowManaged(window_)) return ToggleCoverScreen();
         bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (!full) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
             return engine::Log::Warning(std::string("cannot switch the window to ") + (full ? "a window" : "fullscreen") +
                                         ": " + SDL_GetError());
         // Not every window system gives the old size back (X without a window manager does not).
-        if (full) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        if (full) {
+            ownSize_ = {windowedWidth_, windowedHeight_};
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+        }
+    }
+
+    // What fullscreen is without a window manager: the window itself, borderless, over the whole
+    // display, and back to its place and size.
+    void ToggleCoverScreen() {
+        if (!coversScreen_) {
+            SDL_Rect display{};
+            if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+                return engine::Log::Warning(std::string("cannot switch the window to fullscreen: ") + SDL_GetError());
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+        } else {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            ownSize_ = {windowedWidth_, windowedHeight_};
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+        }
+        coversScreen_ = !coversScreen_;
     }
 
     // While the device "vibrates" the picture shakes a little (drawn whole, displaced).
@@ -220,6 +265,27 @@ public:
     }
 
 private:
+    // The window manager's frame (title bar, borders) is known once the window is up: the window
+    // shrinks so that the frame too stays on the screen.
+    void FitFrame(WindowSize size, const SDL_Rect& usable) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 || top + left + bottom + right == 0) return;
+        WindowSize inside{usable.w - left - right, usable.h - top - bottom};
+        WindowSize fitted = FitInside(size, inside);
+        if (fitted == size) return;
+        SDL_SetWindowSize(window_, fitted.width, fitted.height);
+        SDL_SetWindowPosition(window_, usable.x + left + (inside.width - fitted.width) / 2,
+                              usable.y + top + (inside.height - fitted.height) / 2);
+    }
+
+    // A size the window system gave the window that the game did not ask for is the player's.
+    void NoteResize(int width, int height) {
+        Uint32 flags = SDL_GetWindowFlags(window_);
+        if (coversScreen_ || (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) return;
+        WindowSize size{width, height};
+        if (size != ownSize_ || chosen_) chosen_ = size;
+    }
+
     // A renderer on the window's current surface (a new one after every resize), and the
     // canvases over it.
     bool MakeRenderer() {
@@ -246,7 +312,11 @@ private:
     Fonts& fonts_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    int windowedWidth_ = 0, windowedHeight_ = 0;  // to come back to from fullscreen
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;  // to come back to from fullscreen
+    bool coversScreen_ = false;  // fullscreen done by the window itself (no window manager)
+    std::string folder_;                    // where the player's size is kept
+    std::optional<WindowSize> kept_, chosen_;  // as read at the start; as the player left it
+    WindowSize ownSize_;                    // the size the game itself gave the window
     std::unique_ptr<SdlCanvas> canvas_;
     std::unique_ptr<RetainedCanvas> retained_;
     bool surfaceStale_ = false;  // the window was resized: its surface is a new one
@@ -258,9 +328,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Display> OpenWindow(int width, int height, Fonts& fonts) {
+std::unique_ptr<Display> OpenWindow(int width, int height, bool sizeGiven, Fonts& fonts) {
     auto d = std::make_unique<WindowDisplay>(fonts);
-    if (!d->Open(width, height)) {
+    if (!d->Open(width, height, sizeGiven)) {
         engine::Log::Error(std::string("cannot open the window: ") + SDL_GetError());
         return nullptr;
     }

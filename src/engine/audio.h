@@ -39,6 +39,10 @@ public:
     virtual void Update(const AudioSource& source) = 0;  // volume, mute or loop changed
     virtual bool IsPlaying(const AudioSource& source) const = 0;
     virtual void Forget(const AudioSource& source) = 0;   // the source is going away
+    // While the app is away (its window hidden, minimised or unfocused) nothing is heard: what
+    // plays holds where it is and goes on from there when the app is back; sounds started
+    // meanwhile wait too. Silent back ends have nothing to hold.
+    virtual void Suspend(bool suspended) { (void)suspended; }
 
     static AudioBackend& Current();
     static void Set(std::unique_ptr<AudioBackend> backend);  // empty restores the silent one

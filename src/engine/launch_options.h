@@ -18,6 +18,7 @@ struct LaunchOptions {
     std::string resources;  // empty: the default resources folder
     int width = 540;        // window (or off-screen) size in pixels
     int height = 960;
+    bool sizeGiven = false;   // --size was on the command line (else the window fits the screen)
     int fps = 60;             // target frame rate of the window
     double dt = 1.0 / 60.0;   // fixed frame time headless
     bool hotUpdate = false;

@@ -44,9 +44,11 @@ public:
 private:
     void Step() {
         const TimeState& time = World::Current().time();
+        // Away, everything stands still; a time scale of 0 stops only the tweens that follow it.
+        bool away = World::Current().pausedFor(PauseReason::Away);
         auto snapshot = tweens_;
         for (auto& t : snapshot) {
-            if (t->ended_ || t->createdFrame_ == time.frameCount) continue;
+            if (t->ended_ || t->createdFrame_ == time.frameCount || (away && t->ignoreTimeScale_)) continue;
             if (t->TargetGone()) {
                 t->Finish(false);
                 continue;

@@ -179,7 +179,8 @@ TEST(CommandLineRun, TheWindowFrontEndOnSdlsOffscreenDriver) {
     int status = p.Wait();
     if (status == 1 && p.ErrorContains("cannot open the window")) GTEST_SKIP() << "no offscreen video driver";
     EXPECT_EQ(status, 0) << p.errorText();
-    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{540, 960}));
+    // 540x960 shrunk to fit the driver's 1024x768 display.
+    EXPECT_EQ(PngSize(shot), (std::pair<int, int>{432, 768}));
 }
 
 TEST(CommandLineRun, AnUnknownSceneIsAnError) {

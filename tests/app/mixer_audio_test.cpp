@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <SDL2/SDL_mixer.h>
 
@@ -82,6 +84,49 @@ TEST_F(MixerAudioTest, UndecodableClipsAreReportedAndSilent) {
     for (auto& t : h_.log().Texts()) lines += t.rfind("cannot decode the clip broken", 0) == 0;
     EXPECT_EQ(lines, 1);  // reported once, not on every play
 }
+
+// While the app is away the mixer holds every sound; coming back resumes what the suspension
+// held and leaves what the game paused itself.
+struct Suspension {
+    const char* name;
+    std::vector<std::string> whileAway;  // the game's calls meanwhile: "play", "pause", "resume"
+    bool pausedByGameFirst;
+    bool playingAfter;
+};
+
+void PrintTo(const Suspension& c, std::ostream* os) { *os << c.name; }
+
+class MixerSuspension : public MixerAudioTest, public ::testing::WithParamInterface<Suspension> {};
+
+TEST_P(MixerSuspension, HoldsEverySoundAndGivesBackOnlyItsOwn) {
+    const Suspension& c = GetParam();
+    source_->clip = engine::AudioClip::FromBytes(Wav(5), "tone");
+    source_->PlayOneShot(engine::AudioClip::FromBytes(Wav(5), "click"));
+    if (c.whileAway.empty() || c.whileAway.front() != "play") source_->Play();
+    if (c.pausedByGameFirst) source_->Pause();
+    engine::AudioBackend& mixer = engine::AudioBackend::Current();
+    mixer.Suspend(true);
+    for (const std::string& call : c.whileAway) {
+        if (call == "play") source_->Play();
+        if (call == "pause") source_->Pause();
+        if (call == "resume") source_->UnPause();
+    }
+    EXPECT_EQ(Mix_Paused(-1), Mix_Playing(-1)) << "nothing is heard while away";
+    mixer.Suspend(false);
+    EXPECT_EQ(source_->isPlaying(), c.playingAfter);
+    EXPECT_EQ(Mix_Paused(-1), c.playingAfter ? 0 : 1) << "the one-shot plays on";
+}
+
+const Suspension kSuspensions[] = {
+    {"PlayingGoesOn", {}, false, true},
+    {"PausedByTheGameStaysPaused", {}, true, false},
+    {"PausedWhileAwayStaysPaused", {"pause"}, false, false},
+    {"ResumedWhileAwayWaitsForTheReturn", {"resume"}, true, true},
+    {"StartedWhileAwayWaitsForTheReturn", {"play"}, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MixerSuspension, ::testing::ValuesIn(kSuspensions),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // SDL's disk driver writes what the mixer plays to a file, so the test hears what a player would.
 class MixerOnDisk : public ::testing::Test {

@@ -18,6 +18,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.resources, "/r");
     EXPECT_EQ(o.width, 720);
     EXPECT_EQ(o.height, 1280);
+    EXPECT_TRUE(o.sizeGiven);
     EXPECT_EQ(o.fps, 30);
     EXPECT_DOUBLE_EQ(o.dt, 0.01);
     EXPECT_TRUE(o.hotUpdate);
@@ -40,6 +41,7 @@ TEST(CommandLine, Defaults) {
     EXPECT_FALSE(r.options.headless);
     EXPECT_EQ(r.options.width, 540);
     EXPECT_EQ(r.options.height, 960);
+    EXPECT_FALSE(r.options.sizeGiven);
     EXPECT_DOUBLE_EQ(r.options.dt, 1.0 / 60);
     EXPECT_EQ(r.options.frames, -1);
     EXPECT_EQ(r.options.ads, engine::AdsMode::Interactive);

@@ -25,6 +25,7 @@ protected:
         ASSERT_TRUE(display_);
         window_ = SDL_GetWindowFromID(1);
         ASSERT_TRUE(window_);
+        SDL_GetWindowSizeInPixels(window_, &windowed_.first, &windowed_.second);
         harness_.world().input().AddKeyHandler(
             [this](const engine::KeyEvent& e) {
                 if (e.down) keys_.push_back(e.key);
@@ -59,6 +60,7 @@ protected:
     app::Fonts fonts_;
     std::unique_ptr<app::Display> display_;
     SDL_Window* window_ = nullptr;
+    std::pair<int, int> windowed_;  // as it opened
     testing_support::Harness harness_;
     std::vector<std::string> keys_;
 };
@@ -78,7 +80,7 @@ TEST_F(WindowModes, F11AndAltEnterSwitchFullscreenAndTheGameNeverSeesThem) {
         SCOPED_TRACE(SDL_GetKeyName(s.key) + std::string(s.mod ? " with Alt" : ""));
         Press(s.key, s.mod);
         EXPECT_EQ(Fullscreen(), s.fullscreen);
-        std::pair<int, int> expected = s.fullscreen ? std::pair{desktop.w, desktop.h} : std::pair{540, 960};
+        std::pair<int, int> expected = s.fullscreen ? std::pair{desktop.w, desktop.h} : windowed_;
         EXPECT_EQ(Screen(), expected);
     }
     EXPECT_EQ(keys_, std::vector<std::string>{"Return"}) << "only the plain Return reaches the game";

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,53 @@ TEST_F(AwayFixture, UnknownWindowEventsAndFullscreenHeadlessAreErrors) {
               "error window wants hide, show, minimise, restore, blur, focus or fullscreen, not \"iconify\"");
     EXPECT_EQ(game_.Do("window fullscreen"), "error window fullscreen: there is no window headless");
     EXPECT_FALSE(Paused());
+}
+
+// The longest run of silent frames between the first and the last sound of 16-bit stereo, and
+// how many frames lie between those two outside that run.
+struct Silence {
+    long gap = 0, sounding = 0;
+};
+
+Silence LongestGap(const std::string& raw) {
+    std::vector<bool> loud;
+    for (size_t i = 0; i + 3 < raw.size(); i += 4) loud.push_back((raw[i] | raw[i + 1] | raw[i + 2] | raw[i + 3]) != 0);
+    auto first = std::find(loud.begin(), loud.end(), true);
+    auto last = std::find(loud.rbegin(), loud.rend(), true).base();
+    Silence s;
+    long run = 0;
+    for (auto at = first; at < last; ++at) {
+        run = *at ? 0 : run + 1;
+        s.gap = std::max(s.gap, run);
+    }
+    s.sounding = static_cast<long>(last - first) - s.gap;
+    return s;
+}
+
+// In a window the sound stands still with the game: SDL's disk driver records what the mixer
+// plays, and the wrong answer's 0.4 s sound holds while the player is away, then plays out the
+// rest (not again from the start).
+TEST(AwayInAWindow, TheSoundHoldsWhileAwayAndPlaysOutAfter) {
+    testing_support::TempDir data;
+    std::string raw = (data / "sound.raw").string();
+    e2e::Launch launch;
+    launch.window = true;
+    launch.env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw};
+    GameProcess game(data.str(), "complete", {}, launch);
+    ASSERT_TRUE(e2e::WaitForPage(game, "MainMenu")) << game.log();
+    ASSERT_TRUE(game.Click("MainMenu.btn_start1"));
+    ASSERT_TRUE(game.Frames(2));
+    ASSERT_TRUE(e2e::Judge(game, false));
+    ASSERT_EQ(game.Do("window blur"), "ok window blur");
+    ASSERT_TRUE(game.Frames(40));  // two thirds of a second at 60 fps
+    ASSERT_EQ(game.Do("window focus"), "ok window focus");
+    ASSERT_TRUE(game.Frames(60));
+    ASSERT_EQ(game.Quit(), 0);
+    Silence s = LongestGap(testing_support::ReadFile(raw));
+    constexpr long kRate = 44100;
+    EXPECT_GT(s.gap, kRate * 3 / 10) << "silent while away";
+    EXPECT_GT(s.sounding, kRate / 4) << "heard before and after";
+    EXPECT_LT(s.sounding, kRate / 2) << "the rest of the sound, not all of it again";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "e2e/game_process.h"
 #include "support/harness.h"
@@ -125,5 +126,88 @@ const Disturbance kDisturbances[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Repaint, ::testing::ValuesIn(kDisturbances),
                          [](const auto& info) { return std::string(info.param.name); });
+
+std::tuple<int, int, int, int> Box(const testing_support::WindowGeometry& g) { return {g.x, g.y, g.width, g.height}; }
+
+// Without a window manager nothing answers a fullscreen request: the keys make the window cover
+// the display itself, and put it back where it was.
+TEST_F(XWindow, F11AndAltEnterCoverTheScreenWithoutAWindowManager) {
+    Launch({"--size", "432x768"});
+    std::optional<testing_support::WindowGeometry> windowed = x_->Geometry(window_);
+    ASSERT_TRUE(windowed) << x_->error();
+    for (const char* key : {"F11", "alt+Return"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(X({"key", "--window", window_, key})) << x_->error();
+        ASSERT_TRUE(game_->Frames(10));
+        std::optional<testing_support::WindowGeometry> full = x_->Geometry(window_);
+        ASSERT_TRUE(full) << x_->error();
+        EXPECT_EQ(Box(*full), std::make_tuple(0, 0, 1366, 768));
+        std::string frame = (data_ / "full.png").string();
+        ASSERT_EQ(game_->Do("screenshot " + frame), "ok screenshot " + frame);
+        std::optional<RgbImage> drawn = testing_support::ReadPngFile(frame);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(std::make_pair(drawn->width, drawn->height), std::make_pair(1366, 768)) << "the game draws it all";
+        ASSERT_TRUE(X({"key", "--window", window_, key})) << x_->error();
+        ASSERT_TRUE(game_->Frames(10));
+        std::optional<testing_support::WindowGeometry> back = x_->Geometry(window_);
+        ASSERT_TRUE(back) << x_->error();
+        EXPECT_EQ(Box(*back), Box(*windowed));
+    }
+}
+
+// The first window fits the 1366 x 768 screen at the design's shape (9:16), centred; a size the
+// player gives it is kept for the next start, made to fit too; a damaged kept size is named and
+// left alone.
+struct FirstWindow {
+    const char* name;
+    std::optional<std::string> kept;  // the data folder's window-size file
+    testing_support::WindowGeometry expected;
+    bool warned;
+};
+
+void PrintTo(const FirstWindow& c, std::ostream* os) { *os << c.name; }
+
+class FirstWindowFits : public XWindow, public ::testing::WithParamInterface<FirstWindow> {};
+
+TEST_P(FirstWindowFits, OnTheScreen) {
+    const FirstWindow& c = GetParam();
+    if (c.kept) testing_support::WriteFile(data_ / "window-size", *c.kept);
+    Launch();
+    std::optional<testing_support::WindowGeometry> g = x_->Geometry(window_);
+    ASSERT_TRUE(g) << x_->error();
+    EXPECT_EQ(Box(*g), Box(c.expected));
+    EXPECT_EQ(game_->LogCount("the window size kept in " + (data_ / "window-size").string() +
+                              " is not WxH (16 to 8192 pixels a side); the window opens at its default size"),
+              c.warned ? 1 : 0)
+        << game_->log();
+    ASSERT_EQ(game_->Quit(), 0);
+    if (c.kept) {
+        EXPECT_EQ(testing_support::ReadFile(data_ / "window-size"), *c.kept) << "left as it was";
+    }
+}
+
+const FirstWindow kFirstWindows[] = {
+    {"TheDefaultShrunkToTheScreen", std::nullopt, {467, 0, 432, 768}, false},
+    {"TheKeptSize", "360x640\n", {503, 64, 360, 640}, false},
+    {"AKeptSizeLargerThanTheScreen", "800x1400\n", {464, 0, 438, 768}, false},
+    {"AKeptSizeOfAnotherShape", "1000x500\n", {183, 134, 1000, 500}, false},
+    {"ADamagedKeptSize", "big\n", {467, 0, 432, 768}, true},
+    {"AKeptSizeOutOfBounds", "9x9\n", {467, 0, 432, 768}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstWindowFits, ::testing::ValuesIn(kFirstWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(XWindow, ASizeThePlayerGivesTheWindowIsKeptForTheNextStart) {
+    Launch();
+    ASSERT_TRUE(X({"windowsize", "--sync", window_, "360", "640"})) << x_->error();
+    ASSERT_TRUE(game_->Frames(5));
+    ASSERT_EQ(game_->Quit(), 0);
+    EXPECT_EQ(testing_support::ReadFile(data_ / "window-size"), "360x640\n");
+    Launch();
+    std::optional<testing_support::WindowGeometry> g = x_->Geometry(window_);
+    ASSERT_TRUE(g) << x_->error();
+    EXPECT_EQ(Box(*g), std::make_tuple(503, 64, 360, 640));
+}
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/object.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "engine/world.h"
 #include "glm_near.h"
 #include "support/harness.h"
 
@@ -54,6 +57,44 @@ TEST_F(Tweens, FollowTimeScaleUnlessToldToIgnoreIt) {
     EXPECT_NEAR(scaled, 0.2f, 1e-4f);
     EXPECT_NEAR(real, 0.4f, 1e-4f);
 }
+
+// What stops which tweens: a time scale of 0 and a video stop the game's clock only; the window
+// being away stops everything.
+struct Stillness {
+    const char* name;
+    float timeScale;
+    std::optional<PauseReason> pause;
+    float scaled, ignoring;  // where each tween is after 0.4 s
+};
+
+void PrintTo(const Stillness& s, std::ostream* os) { *os << s.name; }
+
+class TweensWhileStill : public Tweens, public ::testing::WithParamInterface<Stillness> {};
+
+TEST_P(TweensWhileStill, MoveAsTheirClockDoes) {
+    float scaled = 0, ignoring = 0;
+    Tween::Float(0, 1, 1.0f, [&](float v) { scaled = v; })->SetEase(Ease::Linear);
+    Tween::Float(0, 1, 1.0f, [&](float v) { ignoring = v; })->SetEase(Ease::Linear).SetIgnoreTimeScale(true);
+    Time::SetTimeScale(GetParam().timeScale);
+    if (GetParam().pause) h_.world().SetPaused(*GetParam().pause, true);
+    h_.Step(4);
+    EXPECT_NEAR(scaled, GetParam().scaled, 1e-4f);
+    EXPECT_NEAR(ignoring, GetParam().ignoring, 1e-4f);
+    if (!GetParam().pause) return;
+    h_.world().SetPaused(*GetParam().pause, false);
+    h_.Step(1);
+    EXPECT_NEAR(ignoring, GetParam().ignoring + 0.1f, 1e-4f) << "goes on from where it stood";
+}
+
+const Stillness kStillness[] = {
+    {"TimeScaleZero", 0.0f, std::nullopt, 0.0f, 0.4f},
+    {"BehindAVideo", 1.0f, PauseReason::Video, 0.0f, 0.4f},
+    {"WindowAway", 1.0f, PauseReason::Away, 0.0f, 0.0f},
+    {"WindowAwayAtTimeScaleZero", 0.0f, PauseReason::Away, 0.0f, 0.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TweensWhileStill, ::testing::ValuesIn(kStillness),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tweens, StopWithOrWithoutCompleting) {
     Transform* a = MakeAt({0, 0, 0});
