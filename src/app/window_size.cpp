@@ -61,7 +61,7 @@ std::optional<WindowSize> LoadChosenSize(const std::string& folder) {
 
 void SaveChosenSize(const std::string& folder, WindowSize size) {
     std::string text = std::to_string(size.width) + "x" + std::to_string(size.height) + "\n", error;
-    if (!content::ReplaceFileAtomically(ChosenSizeFile(folder), text.data(), text.size(), &error))
+    if (!content::ReplaceFileAtomically(ChosenSizeFile(folder), text.data(), text.size(), error))
         engine::Log::Warning("cannot keep the window size: " + error);
 }
 
