@@ -38,6 +38,7 @@ std::string ToHex(const unsigned char* bytes, std::size_t size) {
 }
 
 std::vector<unsigned char> FromHex(const std::string& hex) {
+    if (hex.empty()) return {};  // no buffer to hand the decoder
     std::vector<unsigned char> bytes(hex.size() / 2);
     std::size_t got = 0;
     if (sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr, &got, nullptr) != 0 ||
