@@ -117,12 +117,15 @@ std::vector<std::string> AssetBundle::GetAllAssetNames() const {
     return names;
 }
 
+bool AssetBundle::IsScenePath(const std::string& entry) {
+    std::string lower = AsciiLower(entry);
+    return lower.starts_with("scenes/") || lower.ends_with(".scene.json");
+}
+
 std::vector<std::string> AssetBundle::GetAllScenePaths() const {
     std::vector<std::string> paths;
-    for (const Entry& e : files_) {
-        std::string lower = AsciiLower(e.path);
-        if (lower.starts_with("scenes/") || lower.ends_with(".scene.json")) paths.push_back(e.path);
-    }
+    for (const Entry& e : files_)
+        if (IsScenePath(e.path)) paths.push_back(e.path);
     return paths;
 }
 

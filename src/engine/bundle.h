@@ -49,6 +49,7 @@ public:
     std::vector<std::string> GetAllAssetNames() const;
     // Entry paths under "Scenes/" or ending in ".scene.json", in archive order.
     std::vector<std::string> GetAllScenePaths() const;
+    static bool IsScenePath(const std::string& entry);
     bool Contains(const std::string& asset) const;
     // The first asset in archive order; empty when the bundle holds none.
     std::string mainAsset() const;

@@ -18,8 +18,9 @@ inline constexpr std::size_t kAssetRatioFloor = std::size_t{1} << 20;
 
 // Nesting of arrays and objects in any JSON text read from content.
 inline constexpr int kJsonDepth = 256;
-// Levels of objects in a template or scene file.
+// Levels of objects in a template or scene file, and objects in one such file.
 inline constexpr int kTemplateDepth = 64;
+inline constexpr int kTemplateObjects = 100000;
 // Levels of nested components in a UI package, counting references and lists' items.
 inline constexpr int kUiDepth = 32;
 

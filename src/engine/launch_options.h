@@ -33,6 +33,7 @@ struct LaunchOptions {
     std::string fileLog;      // the file logger's type threshold by name; empty: not started
     std::string preview;      // "Package/Component"
     std::string scene;        // a registered scene to load instead of the game's start
+    std::string sceneBundle;  // with scene: the folder or base URL of the all-scenes bundle it is in
 
     // The running world's: the front end copies the command line's into it.
     static LaunchOptions& Current();

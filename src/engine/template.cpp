@@ -39,8 +39,12 @@ glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
 }
 
 // Checks a node and its children; the first fault found is logged. The depth bound keeps
-// the recursive check and build within the stack.
-bool Check(const nlohmann::json& node, const std::string& origin, int depth = 1) {
+// the recursive check and build within the stack; objects counts the file's objects so far.
+bool Check(const nlohmann::json& node, const std::string& origin, int& objects, int depth = 1) {
+    if (++objects > limits::kTemplateObjects) {
+        Log::Error("template " + origin + ": more than " + std::to_string(limits::kTemplateObjects) + " objects");
+        return false;
+    }
     if (depth > limits::kTemplateDepth) {
         return Log::Failure("template " + origin + ": objects nested deeper than " + std::to_string(limits::kTemplateDepth) +
                    " levels");
@@ -61,7 +65,7 @@ bool Check(const nlohmann::json& node, const std::string& origin, int depth = 1)
     if (node.contains("children")) {
         if (!node["children"].is_array()) return Log::Failure("template " + origin + ": \"children\" must be an array");
         for (auto& c : node["children"])
-            if (!Check(c, origin, depth + 1)) return false;
+            if (!Check(c, origin, objects, depth + 1)) return false;
     }
     return true;
 }
@@ -222,7 +226,8 @@ Template::Template(nlohmann::json tree, std::string origin) : tree_(std::move(tr
 }
 
 std::shared_ptr<Template> Template::FromJson(nlohmann::json tree, const std::string& origin) {
-    if (!Check(tree, origin)) return nullptr;
+    int objects = 0;
+    if (!Check(tree, origin, objects)) return nullptr;
     std::shared_ptr<Template> t(new Template(std::move(tree), origin));
     t->self_ = t;
     return t;
@@ -248,15 +253,21 @@ GameObject* Template::Instantiate(Transform* parent, bool clone) const {
     return root->IsAlive() ? root : nullptr;
 }
 
+bool Template::CheckRoots(const nlohmann::json& objects, const std::string& origin) {
+    if (!objects.is_array()) {
+        Log::Error("scene " + origin + ": \"objects\" must be an array");
+        return false;
+    }
+    int count = 0;
+    for (auto& node : objects)
+        if (!Check(node, origin, count)) return false;
+    return true;
+}
+
 std::vector<GameObject*> Template::BuildRoots(const nlohmann::json& objects, const std::string& origin,
                                               int sceneHandle) {
     std::vector<GameObject*> roots;
-    if (!objects.is_array()) {
-        Log::Error("scene " + origin + ": \"objects\" must be an array");
-        return roots;
-    }
-    for (auto& node : objects)
-        if (!Check(node, origin)) return roots;
+    if (!CheckRoots(objects, origin)) return roots;
     Builder builder(origin, sceneHandle);
     for (auto& node : objects) builder.roots.push_back(builder.Build(node, nullptr));
     builder.Finish();

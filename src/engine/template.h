@@ -81,8 +81,10 @@ public:
     // is named with "(Clone)" appended.
     GameObject* Instantiate(Transform* parent, bool clone) const;
 
+    // Whether a scene file's "objects" can be built; the first fault is logged.
+    static bool CheckRoots(const nlohmann::json& objects, const std::string& origin);
     // Builds several root trees at once (a scene file's "objects"), references resolving
-    // across all of them.
+    // across all of them; nothing when CheckRoots fails.
     static std::vector<GameObject*> BuildRoots(const nlohmann::json& objects, const std::string& origin,
                                                int sceneHandle);
 

@@ -11,6 +11,7 @@
 
 #include "engine/bundle.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/strings.h"
 #include "engine/world.h"
 
@@ -435,6 +436,9 @@ std::shared_ptr<AssetBundle> WebRequest::assetBundle() {
         bundleRead_ = true;
         if (!readFrom_.empty() && !AssetBundle::FilePasses(readFrom_, body_)) return nullptr;
         bundle_ = AssetBundle::LoadFromMemory(bytes(), BundleName(url_));
+        // Its scenes can be loaded while it is, as a downloaded scene bundle's are.
+        if (bundle_ && World::Exists() && !bundle_->GetAllScenePaths().empty())
+            World::Current().scenes().AddSceneBundle(bundle_);
     }
     return bundle_;
 }

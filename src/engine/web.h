@@ -82,6 +82,7 @@ public:
     float downloadProgress() const;
     std::size_t downloadedBytes() const { return received_; }
     // The answer as a bundle after a success; empty (and an error line, once) when it is not one.
+    // The scenes of a bundle that holds some can then be loaded (SceneManager::AddSceneBundle).
     std::shared_ptr<AssetBundle> assetBundle();
     // Ends a running request as a connection error "aborted".
     void Abort();

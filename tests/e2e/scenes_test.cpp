@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <filesystem>
 
 #include "e2e/game_process.h"
 #include "support/harness.h"
+#include "support/nginx_server.h"
 #include "ws_echo/echo_server.h"
 
 namespace e2e {
@@ -15,15 +16,10 @@ using testing_support::ReadFile;
 using testing_support::TempDir;
 using testing_support::WriteFile;
 
-// Headless frames take no real time, so network answers are waited for frame by frame.
-bool TextBecomes(GameProcess& g, const std::string& path, const std::string& want, double seconds = 10.0) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!g.Frames(1)) return false;
-        if (g.Text(path) == want) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+// Waits through the game's own wait command: frames run on the wall clock until the text comes.
+bool TextBecomes(GameProcess& g, const std::string& path, const std::string& want) {
+    const std::string wait = "wait text " + path + " =" + nlohmann::json(want).dump();
+    return g.Do(wait) == "ok " + wait;
 }
 
 bool IsPng(const std::string& file) { return ReadFile(file).compare(1, 3, "PNG") == 0; }
@@ -53,10 +49,9 @@ TEST(WSConsoleScene, ATypedMessageComesBackFromTheEchoServer) {
     EXPECT_EQ(g.Do("type hello 世界"), "ok type hello 世界");
     ASSERT_TRUE(g.Key("Space"));
     ASSERT_TRUE(g.Key("7"));
-    ASSERT_TRUE(g.Frames(1));
-    EXPECT_EQ(g.Text("scene:WSConsole/Msg"), "hello 世界 7");
+    EXPECT_EQ(g.Text("scene:WSConsole/Msg"), "hello 世界 7");  // in the order given, no frame between
     ASSERT_TRUE(g.Click("scene:WSConsole/Send"));
-    ASSERT_TRUE(TextBecomes(g, label, "Message: hello 世界 7"));
+    EXPECT_TRUE(TextBecomes(g, label, "Message: hello 世界 7")) << g.log();
     TempDir shots;
     EXPECT_EQ(g.Do("screenshot " + (shots / "ws.png").string()), "ok screenshot " + (shots / "ws.png").string());
     EXPECT_TRUE(IsPng((shots / "ws.png").string()));
@@ -64,14 +59,58 @@ TEST(WSConsoleScene, ATypedMessageComesBackFromTheEchoServer) {
     // The server closes with a reason: shown, and the next Connect opens a new connection.
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(g.Key("Backspace"));  // the field still has the keyboard
     EXPECT_EQ(g.Do("type /close see you"), "ok type /close see you");
-    ASSERT_TRUE(g.Frames(1));  // keys and text arrive with the next frame
-    EXPECT_EQ(g.Text("scene:WSConsole/Msg"), "/close see you");
-    ASSERT_TRUE(g.Click("scene:WSConsole/Send"));
-    ASSERT_TRUE(TextBecomes(g, label, "Message: see you")) << g.log();
+    ASSERT_TRUE(g.Click("scene:WSConsole/Send"));  // sends what was just typed
+    EXPECT_TRUE(TextBecomes(g, label, "Message: see you")) << g.log();
     ASSERT_TRUE(g.Click("scene:WSConsole/Connect"));
     ASSERT_TRUE(TextBecomes(g, label, "Message: Connected"));
     EXPECT_EQ(g.LogCount("connected"), 2);
     EXPECT_EQ(g.Quit(), 0);
+}
+
+// quizbolt-pack puts development scenes into the all-scenes bundle; --scene-bundle opens one of
+// them from a folder on disk and from nginx, as GameUtils.LoadABScene finds it.
+TEST(SceneBundle, APackedSceneOpensFromAFolderAndFromAServer) {
+    TempDir served, data;
+    WriteFile(served / "map.json", R"({"allscene.ab": ["Scenes/DevTools.json", "Scenes/WSConsole.json"]})");
+    testing_support::ChildProcess pack(testing_support::BuildDir() + "/tools/pack/quizbolt-pack",
+                                       {testing_support::SourceResources(), (served / "map.json").string(),
+                                        (served / "Win").string()});
+    ASSERT_EQ(pack.Wait(), 0) << pack.errorText();
+    testing_support::NginxServer nginx(served.path());
+    ASSERT_TRUE(nginx.running());
+    // Built-in resources without the scene files: what opens can only come from the bundle.
+    TempDir resources;
+    std::filesystem::copy(testing_support::SourceResources(), resources.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(resources / "Scenes");
+
+    struct Case {
+        std::string where, name, object;
+    };
+    const Case cases[] = {
+        {(served / "Win").string(), "WSConsole", "WSConsole/Connect:Image+Button"},
+        {nginx.Url("/Win"), "DevTools", "DevTools"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        GameProcess g(data.str(), "skip", {"--resources", resources.str(), "--scene", c.name, "--scene-bundle", c.where});
+        const std::string loaded = "wait log scene " + c.name + ": loaded";
+        ASSERT_EQ(g.Do(loaded), "ok " + loaded) << g.log();
+        EXPECT_NE(g.Tree("scene:").find(c.object), std::string::npos) << g.Tree("scene:");
+        EXPECT_EQ(g.LogCount("scene " + c.name + ": Scenes/" + c.name + ".json of " + c.where + "/allscene.ab"), 1) << g.log();
+        EXPECT_EQ(g.Quit(), 0);
+    }
+
+    // No such scene in the bundle, and no bundle at all: an error line and exit status 1.
+    const Case failures[] = {
+        {(served / "Win").string(), "Motion", "no scene named Motion in " + (served / "Win").string() + "/allscene.ab"},
+        {nginx.Url("/Nowhere"), "DevTools", "no scene bundle at " + nginx.Url("/Nowhere") + "/allscene.ab"},
+    };
+    for (const Case& c : failures) {
+        testing_support::ChildProcess p(GameBinary(), {"--headless", "--data-dir", data.str(), "--resources", resources.str(),
+                                                       "--scene", c.name, "--scene-bundle", c.where});
+        EXPECT_EQ(p.Wait(std::chrono::seconds(30)), 1) << c.where;
+        EXPECT_TRUE(p.ErrorContains(c.object)) << p.errorText();
+    }
 }
 
 TEST(PageDemoScene, PageMgrOpensTheDemonstrationPageIntoALayerAndAgainAfterItCloses) {

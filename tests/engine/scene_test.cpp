@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/bundle.h"
+#include "engine/content_limits.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/template.h"
+#include "engine/web.h"
 #include "support/harness.h"
+#include "support/nginx_server.h"
+#include "support/zip_writer.h"
 
 using namespace engine;
 using testing_support::Harness;
@@ -109,6 +114,104 @@ TEST_F(SceneLoading, BadOrUnknownScenesAreLoggedAndLoadNothing) {
     EXPECT_TRUE(h_->log().Contains("scene \"Missing\" is neither registered nor in the resources"));
     EXPECT_EQ(scenes.LoadSceneAsync("Missing"), nullptr);
     h_->Step();
+}
+
+// A scene bundle as quizbolt-pack writes it, with one scene that uses a template of its own.
+testing_support::ZipEntries SceneBundle(const std::string& arenaScene) {
+    return {{"Prefabs/Gate.json", R"({"name": "Gate", "children": [{"name": "Bar"}]})"},
+            {"Scenes/Arena.json", arenaScene},
+            {"Scenes/Broken.json", R"({"objects": [ {"name": )"}};
+}
+
+const char* const kArena = R"({"objects": [
+    {"name": "ArenaRoot", "components": [{"type": "SceneTestMarker", "label": "arena", "buddy": "ArenaGate/Bar"}]},
+    {"template": "Prefabs/Gate", "name": "ArenaGate"}
+]})";
+
+// Brings a bundle in as the game does, through a web request; empty when it did not come.
+std::shared_ptr<AssetBundle> Fetch(Harness& h, const std::string& url) {
+    auto request = WebRequest::GetAssetBundle(url);
+    request->Send();
+    if (!h.RunUntilReal([&] { return request->isDone(); }, 20)) return nullptr;
+    return request->assetBundle();
+}
+
+TEST_F(SceneLoading, ASceneFromABundleLoadsAsynchronouslyLikeABuiltInOne) {
+    TempDir served;
+    ASSERT_TRUE(testing_support::WriteZip(served / "allscene.ab", SceneBundle(kArena)));
+    testing_support::NginxServer nginx(served.path());
+    ASSERT_TRUE(nginx.running());
+    struct Case {
+        std::string where, url, name;
+    };
+    const Case cases[] = {
+        {"on disk", (served / "allscene.ab").string(), "Arena"},
+        {"from nginx", nginx.Url("/allscene.ab"), "Scenes/Arena.json"},
+    };
+    auto& scenes = h_->world().scenes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(scenes.LoadScene("Empty"));
+        EXPECT_FALSE(scenes.Exists("Arena"));
+        auto bundle = Fetch(*h_, c.url);
+        ASSERT_NE(bundle, nullptr);
+        EXPECT_TRUE(scenes.Exists("Scenes/Arena"));
+
+        auto op = scenes.LoadSceneAsync(c.name);
+        ASSERT_TRUE(op);
+        op->allowSceneActivation = false;
+        h_->Step(10);
+        EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+        EXPECT_NE(GameObject::Find("EmptyRoot"), nullptr);
+        op->allowSceneActivation = true;
+        ASSERT_TRUE(h_->RunUntil([&] { return op->isDone(); }, 5));
+        EXPECT_EQ(GameObject::Find("EmptyRoot"), nullptr);
+        GameObject* root = GameObject::Find("ArenaRoot");
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->GetComponent<Marker>()->label, "arena");
+        EXPECT_EQ(root->GetComponent<Marker>()->buddy.get(), GameObject::Find("ArenaGate/Bar"));  // the bundle's template
+        EXPECT_EQ(scenes.activeSceneName(), c.name);
+
+        // A released bundle's scenes are gone with it.
+        bundle->Unload();
+        EXPECT_FALSE(scenes.Exists("Arena"));
+        EXPECT_EQ(scenes.LoadSceneAsync("Arena"), nullptr);
+    }
+}
+
+TEST_F(SceneLoading, AHostileSceneFromABundleIsRefusedAndTheLoadedSceneStays) {
+    std::string deep = R"({"objects": [)";
+    for (int i = 0; i <= limits::kTemplateDepth; ++i) deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i <= limits::kTemplateDepth; ++i) deep += "]}";
+    deep += "]}";
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i <= limits::kTemplateObjects; ++i) many += (i ? "," : "") + std::string("{}");
+    many += "]}";
+    struct Case {
+        std::string what, scene, line;
+    };
+    const Case cases[] = {
+        {"not JSON", R"({"objects": [ {"name": )", "scene file bundle:Scenes/Arena.json does not parse"},
+        {"too deep", deep, "template bundle:Scenes/Arena.json: objects nested deeper than"},
+        {"too many objects", many, "template bundle:Scenes/Arena.json: more than"},
+        {"a missing template", R"({"objects": [{"template": "Prefabs/Nothing"}]})",
+         "scene bundle:Scenes/Arena.json: the template \"Prefabs/Nothing\" of a root object cannot be loaded"},
+    };
+    auto& scenes = h_->world().scenes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(scenes.LoadScene("Empty"));
+        auto bundle = AssetBundle::LoadFromMemory(testing_support::MakeZip(SceneBundle(c.scene)), "bundle");
+        ASSERT_NE(bundle, nullptr);
+        scenes.AddSceneBundle(bundle);
+        auto op = scenes.LoadSceneAsync("Arena");
+        ASSERT_TRUE(op);
+        ASSERT_TRUE(h_->RunUntil([&] { return op->isDone(); }, 10));
+        EXPECT_TRUE(h_->log().ContainsPrefix(c.line)) << h_->log().Texts().back();
+        EXPECT_NE(GameObject::Find("EmptyRoot"), nullptr);
+        EXPECT_EQ(scenes.activeSceneName(), "Empty");
+        h_->log().Clear();
+    }
 }
 
 }  // namespace

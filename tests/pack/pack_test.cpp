@@ -149,7 +149,10 @@ TEST_F(PackTest, BadMapsAreRefusedWithAReason) {
         {R"({"a.ab": ["Missing.json"]})", "content path \"Missing.json\" not found"},
         {R"({"a.ab": "Lua"})", "bundle \"a.ab\" needs a list of content paths"},
         {R"({"a.ab": {"files": ["Lua"], "dependencies": ["b.ab"]}})", "depends on \"b.ab\""},
+        {R"({"allscene.ab": ["JSON/GameResources.json", "Scenes/NotAScene.json"]})",
+         "bundle \"allscene.ab\": the scene Scenes/NotAScene.json is not a scene file"},
     };
+    WriteFile(content / "Scenes/NotAScene.json", R"([{"name": "a list, not a scene"}])");
     for (const BadMap& c : cases) {
         SCOPED_TRACE(c.map);
         Map(c.map);
@@ -161,6 +164,16 @@ TEST_F(PackTest, BadMapsAreRefusedWithAReason) {
         EXPECT_FALSE(Pack(work / "bad", word));
         EXPECT_NE(error.find("must be Win, Android or IOS"), std::string::npos) << error;
     }
+}
+
+TEST_F(PackTest, ScenesMakeASceneBundleThatListsThem) {
+    WriteFile(content / "Scenes/Arena.json", R"({"objects": [{"name": "ArenaRoot"}]})");
+    WriteFile(content / "Levels/Cave.scene.json", R"({"objects": []})");
+    Map(R"({"allscene.ab": ["Scenes", "Levels/Cave.scene.json", "JSON/GameResources.json"]})");
+    ASSERT_TRUE(Pack(work / "out")) << error;
+    auto bundle = engine::AssetBundle::LoadFromFile((work / "out" / "allscene.ab").string());
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->GetAllScenePaths(), (std::vector<std::string>{"Levels/Cave.scene.json", "Scenes/Arena.json"}));
 }
 
 // Runs the executable; its exit status and what it wrote.

@@ -34,7 +34,10 @@ const char* const kMapHelp =
     "  }\n"
     "Bundle names are relative, lower-case and end in \".ab\". Content paths are relative to\n"
     "the content folder; a folder adds every file below it. An entry keeps its content path\n"
-    "as its name. \"dependencies\" names other bundles of the map (direct dependencies).\n";
+    "as its name. \"dependencies\" names other bundles of the map (direct dependencies).\n"
+    "Files under \"Scenes/\" or named \"*.scene.json\" are scenes: they make a scene bundle, whose\n"
+    "scenes the game loads by name (\"allscene.ab\": [\"Scenes/Motion.json\"] is what\n"
+    "quizbolt --scene Motion --scene-bundle URL opens); each must be {\"objects\": [...]}.\n";
 
 namespace {
 
@@ -97,6 +100,14 @@ bool WriteZip(const fs::path& path, const std::map<std::string, Bytes>& entries,
         return false;
     }
     return true;
+}
+
+// A scene file is a JSON object whose "objects" is an array; the game refuses anything else.
+bool CheckScene(const std::string& bundle, const std::string& entry, const Bytes& bytes, std::string& error) {
+    auto doc = nlohmann::json::parse(bytes, nullptr, false);
+    if (!doc.is_discarded() && doc.is_object() && doc.contains("objects") && doc["objects"].is_array()) return true;
+    error = "bundle \"" + bundle + "\": the scene " + entry + " is not a scene file ({\"objects\": [...]})";
+    return false;
 }
 
 bool IsBundleName(const std::string& name) {
@@ -213,6 +224,7 @@ bool Pack(const Options& o, std::string& error, int* bundleCount) {
                 error = "cannot read " + source.string();
                 return false;
             }
+            if (engine::AssetBundle::IsScenePath(entry) && !CheckScene(name, entry, *bytes, error)) return false;
             entries.emplace(entry, std::move(*bytes));
         }
         fs::path file = out / name;
