@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
+#include "app/control_commands.h"
 #include "app/scene_control.h"
 #include "engine/input.h"
 #include "engine/launch_options.h"
@@ -76,6 +80,60 @@ ui::UIObject* Resolve(const std::string& arg, std::string& error) {
     return o;
 }
 
+// The text at PAGE.path or scene:PATH; false with the reason in error.
+bool ReadText(const std::string& arg, std::string& text, std::string& error) {
+    if (std::string path; ScenePath(arg, path)) {
+        engine::GameObject* o = FindSceneObject(path, error);
+        if (o && !SceneObjectText(*o, text)) error = "it is not a label or an input field";
+        return o && error.empty();
+    }
+    ui::UIObject* o = Resolve(arg, error);
+    if (o) text = o->text();
+    return o != nullptr;
+}
+
+bool ToSeconds(const std::string& word, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(word.c_str(), &end);
+    return !word.empty() && end == word.c_str() + word.size();
+}
+
+// Splits "TEXT [SECONDS]": TEXT is a JSON string ("...") or the bare words, whose last word is
+// the seconds when it is a number and not the only word. False with the reason in error.
+bool TextAndSeconds(const std::string& rest, std::string& text, std::optional<double>& seconds, std::string& error) {
+    std::string tail;
+    if (rest.starts_with('"')) {
+        size_t close = 1;
+        while (close < rest.size() && rest[close] != '"') close += rest[close] == '\\' ? 2 : 1;
+        auto parsed = close < rest.size() ? nlohmann::json::parse(rest.substr(0, close + 1), nullptr, false)
+                                          : nlohmann::json(nlohmann::json::value_t::discarded);
+        if (!parsed.is_string()) {
+            error = "a quoted TEXT must be one JSON string";
+            return false;
+        }
+        text = parsed.get<std::string>();
+        tail = Trim(rest.substr(close + 1));
+    } else {
+        size_t space = rest.find_last_of(' ');
+        double s = 0;
+        if (space != std::string::npos && ToSeconds(rest.substr(space + 1), s)) {
+            text = Trim(rest.substr(0, space));
+            tail = rest.substr(space + 1);
+        } else {
+            text = rest;
+        }
+    }
+    if (!tail.empty()) {
+        double s = 0;
+        if (!ToSeconds(tail, s)) {
+            error = "\"" + tail + "\" after the text is not SECONDS";
+            return false;
+        }
+        seconds = s;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ControlChannel::Reply(const std::string& line) { out_ << line << std::endl; }
@@ -83,6 +141,7 @@ void ControlChannel::Reply(const std::string& line) { out_ << line << std::endl;
 ControlAction ControlChannel::Execute(const std::string& raw) {
     std::string line = helpers::Trim(raw);
     if (line.empty() || line[0] == '#') return {};
+    long previous = std::exchange(commandMark_, log_.Mark());
     size_t space = line.find(' ');
     std::string cmd = line.substr(0, space);
     std::string arg = space == std::string::npos ? std::string() : helpers::Trim(line.substr(space + 1));
@@ -93,16 +152,17 @@ ControlAction ControlChannel::Execute(const std::string& raw) {
             Reply("error frames wants a count, not \"" + arg + "\"");
             return {};
         }
-        return {ControlAction::Kind::Frames, n, {}};
+        return {ControlAction::Kind::Frames, n, {}, {}, 0, line};
     }
     if (cmd == "screenshot") {
         if (arg.empty()) {
             Reply("error screenshot wants a file");
             return {};
         }
-        return {ControlAction::Kind::Screenshot, 0, arg};
+        return {ControlAction::Kind::Screenshot, 0, arg, {}, 0, line};
     }
-    if (cmd == "quit") return {ControlAction::Kind::Quit, 0, {}};
+    if (cmd == "wait") return Wait(line, arg, previous);
+    if (cmd == "quit") return {ControlAction::Kind::Quit, 0, {}, {}, 0, line};
     if (cmd == "click") Click(arg);
     else if (cmd == "key") Key(arg);
     else if (cmd == "type") Type(arg);
@@ -110,8 +170,62 @@ ControlAction ControlChannel::Execute(const std::string& raw) {
     else if (cmd == "tree") Tree(arg);
     else if (cmd == "settings") Settings();
     else if (cmd == "window") Window(arg);
-    else Reply("error unknown command \"" + cmd + "\" (commands: frames, click, key, type, text, tree, settings, window, screenshot, quit)");
+    else if (cmd == "help") Help();
+    else Reply("error unknown command \"" + cmd + "\" (commands: " + ControlCommandNames() + "; help lists them)");
     return {};
+}
+
+void ControlChannel::Deliver() {
+    if (deliverInput_) deliverInput_();
+}
+
+void ControlChannel::Help() {
+    auto commands = ControlCommands();
+    Reply("help " + std::to_string(commands.size()));
+    std::string lines = ControlCommandLines("  ");
+    lines.pop_back();  // Reply ends the last line
+    Reply(lines);
+}
+
+ControlAction ControlChannel::Wait(const std::string& line, const std::string& arg, long logMark) {
+    size_t space = arg.find(' ');
+    std::string kind = arg.substr(0, space);
+    std::string rest = space == std::string::npos ? std::string() : Trim(arg.substr(space + 1));
+    std::optional<double> seconds;
+    std::string error;
+    ControlAction a{ControlAction::Kind::Wait, 0, {}, {}, kWaitSeconds, line};
+    if (kind == "page") {
+        std::string page;
+        if (TextAndSeconds(rest, page, seconds, error) && (page.empty() || page.find(' ') != std::string::npos))
+            error = "wants one PAGE name, then SECONDS if given";
+        a.until = [page] { return ui::UIRoot::inst().FindPage(page) != nullptr; };
+    } else if (kind == "text") {
+        size_t gap = rest.find(' ');
+        std::string path = rest.substr(0, gap);
+        std::string want = gap == std::string::npos ? std::string() : Trim(rest.substr(gap + 1));
+        bool contains = want.starts_with('~');
+        if (path.empty() || (!want.starts_with('=') && !contains)) error = "wants PATH =TEXT or PATH ~TEXT";
+        else TextAndSeconds(Trim(want.substr(1)), want, seconds, error);
+        a.until = [path, want, contains] {
+            std::string text, why;
+            if (!ReadText(path, text, why)) return false;
+            return contains ? text.find(want) != std::string::npos : text == want;
+        };
+    } else if (kind == "log") {
+        std::string want;
+        if (TextAndSeconds(rest, want, seconds, error) && want.empty()) error = "a TEXT is needed";
+        a.until = [this, logMark, want] { return log_.SeenSince(logMark, want); };
+    } else {
+        error = "wants page PAGE, text PATH =TEXT or log TEXT, then SECONDS if given";
+    }
+    if (error.empty() && seconds && !(*seconds > 0 && *seconds <= kWaitSecondsMax))
+        error = "SECONDS must be above 0 and at most " + std::to_string(static_cast<int>(kWaitSecondsMax));
+    if (!error.empty()) {
+        Reply("error wait: " + error);
+        return {};
+    }
+    if (seconds) a.seconds = *seconds;
+    return a;
 }
 
 void ControlChannel::Click(const std::string& arg) {
@@ -138,26 +252,21 @@ void ControlChannel::Key(const std::string& arg) {
     engine::Input& input = engine::World::Current().input();
     input.Push(engine::KeyEvent{arg, true});
     input.Push(engine::KeyEvent{arg, false});
+    Deliver();
     Reply("ok key " + arg);
 }
 
 void ControlChannel::Type(const std::string& arg) {
     if (arg.empty() || !TypableText(arg)) return Reply("error type wants text in UTF-8 without control characters");
     engine::World::Current().input().Push(engine::TextEvent{arg});
+    Deliver();
     Reply("ok type " + arg);
 }
 
 void ControlChannel::Text(const std::string& arg) {
-    std::string error, path, t;
-    if (ScenePath(arg, path)) {
-        engine::GameObject* o = FindSceneObject(path, error);
-        if (o && !SceneObjectText(*o, t)) error = "it is not a label or an input field";
-        if (!o || !error.empty()) return Reply("error text " + arg + ": " + error);
-        return Reply("text " + OneLine(t));
-    }
-    ui::UIObject* o = Resolve(arg, error);
-    if (!o) return Reply("error text " + arg + ": " + error);
-    Reply("text " + OneLine(o->text()));  // one line per answer
+    std::string error, t;
+    if (!ReadText(arg, t, error)) return Reply("error text " + arg + ": " + error);
+    Reply("text " + OneLine(t));  // one line per answer
 }
 
 void ControlChannel::Tree(const std::string& arg) {
@@ -213,6 +322,7 @@ void ControlChannel::Window(const std::string& arg) {
         e.window.event = known->second;
     }
     if (SDL_PushEvent(&e) < 0) return Reply("error window " + arg + ": " + SDL_GetError());
+    Deliver();
     Reply("ok window " + arg);
 }
 

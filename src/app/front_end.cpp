@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <sstream>
 #include <iostream>
 #include <thread>
 
@@ -20,10 +23,12 @@
 #include "app/options.h"
 #include "app/preview.h"
 #include "app/resource_folder.h"
+#include "app/scene_start.h"
 #include "app/stop_signals.h"
 #include "boot/register_components.h"
 #include "engine/application.h"
 #include "engine/audio.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -58,6 +63,11 @@ public:
         world_.AddFrameHook(engine::FramePhase::Draw, [this] {
             if (engine::Canvas* c = world_.canvas()) c->Clear(kBackground);
         }, -1000);
+        // A script's keys, text and window events reach the game before its next command.
+        control_.SetDeliverInput([this] {
+            display_.PumpEvents(world_);
+            world_.input().DeliverNow(world_.paused());
+        });
     }
 
     int Run() {
@@ -72,11 +82,11 @@ public:
         int frames = options_.frames;
         if (frames < 0 && !options_.screenshot.empty() && !commands) frames = 1;
         for (int done = 0; !engine::Application::quitRequested() && !stop_signals::Received();) {
-            if (commands && pending_ == 0) {
+            if (commands && !Busy()) {
                 // Headless time stands still between commands, so it waits for the next one;
                 // the window keeps running and takes only what has arrived.
                 bool ended = false;
-                while (pending_ == 0 && !engine::Application::quitRequested()) {
+                while (!Busy() && !engine::Application::quitRequested()) {
                     auto line = commands->Next(options_.headless);
                     if (!line) {
                         ended = commands->finished();
@@ -92,10 +102,16 @@ public:
             }
             if (frames >= 0 && done >= frames) break;
             bool last = frames >= 0 && done + 1 == frames;
+            auto started = std::chrono::steady_clock::now();
             RunFrame(last && !options_.screenshot.empty());
             ++done;
             if (pending_ > 0 && --pending_ == 0) control_.Reply("ok frames " + std::to_string(asked_));
+            bool waiting = wait_.has_value();
+            if (waiting) CheckWait();
             if (!options_.headless) dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate());
+            else if (waiting)  // a wait is on wall time: game time keeps to it
+                std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                            std::chrono::duration<double>(options_.dt)));
             else if (frames < 0 && !commands)  // a headless server: keep to real time
                 std::this_thread::sleep_for(std::chrono::duration<double>(options_.dt));
             else  // as fast as frames go, but a download is waited on rather than polled
@@ -106,6 +122,7 @@ public:
         if (pending_ > 0)  // the game ended before the frames a script asked for ran
             control_.Reply("error frames " + std::to_string(asked_) + ": the run ended after " +
                            std::to_string(asked_ - pending_) + " of them");
+        if (wait_) control_.Reply("error " + wait_->command + ": the run ended while waiting");
         if (!options_.screenshot.empty()) {
             if (!drewLast_) RunFrame(true);
             std::string error;
@@ -133,11 +150,32 @@ private:
                 else control_.Reply("error screenshot " + a.file + ": " + error);
                 break;
             }
+            case ControlAction::Kind::Wait:
+                if (a.until()) control_.Reply("ok " + a.command);
+                else
+                    wait_ = Waiting{std::move(a.until), a.command, a.seconds,
+                                    std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(a.seconds))};
+                break;
             case ControlAction::Kind::Quit:
                 control_.Reply("ok quit");
                 engine::Application::Quit(0);
                 break;
         }
+    }
+
+    bool Busy() const { return pending_ > 0 || wait_.has_value(); }
+
+    void CheckWait() {
+        if (wait_->until()) {
+            control_.Reply("ok " + wait_->command);
+        } else if (std::chrono::steady_clock::now() >= wait_->deadline) {
+            std::ostringstream seconds;
+            seconds << wait_->seconds;
+            control_.Reply("error timeout after " + seconds.str() + " s: " + wait_->command);
+        } else {
+            return;
+        }
+        wait_.reset();
     }
 
     void RunFrame(bool draw) {
@@ -160,6 +198,13 @@ private:
     double dt_;
     int pending_ = 0;  // frames to run before the next command
     int asked_ = 0;
+    struct Waiting {
+        std::function<bool()> until;
+        std::string command;
+        double seconds;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    std::optional<Waiting> wait_;  // a wait command running
     bool drewLast_ = false;
 };
 
@@ -229,11 +274,7 @@ int Main(int argc, char** argv) {
         if (!o.preview.empty()) {
             if (!StartPreview(o.preview)) code = 1;
         } else if (!o.scene.empty()) {
-            boot::RegisterComponents();
-            if (!world.scenes().LoadScene(o.scene)) {
-                engine::Log::Error("no scene named " + o.scene);
-                code = 1;
-            }
+            if (!StartScene(o.scene, o.sceneBundle)) code = 1;
         } else {
             LaunchGame();
         }

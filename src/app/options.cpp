@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/control_commands.h"
 #include "app/window_size.h"
+#include "engine/application.h"
 #include "services/log/log_util.h"
 
 namespace app {
@@ -23,43 +25,49 @@ bool ToDouble(const std::string& s, double& out) {
 
 }  // namespace
 
-const char* Usage() {
-    return "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
-           "                [--hot-update] [--remote-base URL] [--release-key FILE]\n"
-           "                [--ads interactive|complete|skip|fail]\n"
-           "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
-           "                [--file-log Error|Assert|Warning|Log|Exception]\n"
-           "                [--preview Package/Component] [--scene NAME] [--version] [--help]\n"
-           "\n"
-           "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
-           "  --data-dir DIR    persistent folder (settings, downloaded content)\n"
-           "  --resources DIR   built-in resources folder\n"
-           "  --size WxH        window or off-screen size in pixels (default 540x960; the window\n"
-           "                    otherwise takes the size last given to it and fits the screen)\n"
-           "  --fps N           target frame rate of the window (default 60)\n"
-           "  --dt SECONDS      frame time headless\n"
-           "  --hot-update      check the remote resource server at start\n"
-           "  --remote-base URL remote resource server\n"
-           "  --release-key FILE the public key (quizbolt-pack keygen) whose signed releases are\n"
-           "                    installed, instead of the one the build trusts\n"
-           "  --ads MODE        development rewarded videos: interactive, complete, skip or fail\n"
-           "  --control FILE|-  read control commands from a file or standard input\n"
-           "  --screenshot FILE write a PNG after the last frame (with --frames) or at quit\n"
-           "  --frames N        run N frames, then quit\n"
-           "  --log-file FILE   also write the log to FILE\n"
-           "  --file-log TYPE   start the file logger (the log in DATA-DIR/yyyy-MM-dd-hh-mm.log,\n"
-           "                    with stack traces); TYPE is the threshold kept while it is stopped\n"
-           "  --preview P/C     show the UI package component C of package P alone\n"
-           "  --scene NAME      load the scene NAME at start instead of the game\n"
+std::string Usage() {
+    return std::string(
+               "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
+               "                [--hot-update] [--remote-base URL] [--release-key FILE]\n"
+               "                [--ads interactive|complete|skip|fail]\n"
+               "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
+               "                [--file-log Error|Assert|Warning|Log|Exception]\n"
+               "                [--preview Package/Component] [--scene NAME [--scene-bundle FOLDER|URL]]\n"
+               "                [--version] [--help]\n"
+               "\n"
+               "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
+               "  --data-dir DIR    persistent folder (settings, downloaded content)\n"
+               "  --resources DIR   built-in resources folder\n"
+               "  --size WxH        window or off-screen size in pixels (default 540x960; the window\n"
+               "                    otherwise takes the size last given to it and fits the screen)\n"
+               "  --fps N           target frame rate of the window (default 60)\n"
+               "  --dt SECONDS      frame time headless\n"
+               "  --hot-update      check the remote resource server at start\n"
+               "  --remote-base URL remote resource server\n"
+               "  --release-key FILE the public key (quizbolt-pack keygen) whose signed releases are\n"
+               "                    installed, instead of the one the build trusts\n"
+               "  --ads MODE        development rewarded videos: interactive, complete, skip or fail\n"
+               "  --control FILE|-  read control commands from a file or standard input\n"
+               "  --screenshot FILE write a PNG after the last frame (with --frames) or at quit\n"
+               "  --frames N        run N frames, then quit\n"
+               "  --log-file FILE   also write the log to FILE\n"
+               "  --file-log TYPE   start the file logger (the log in DATA-DIR/yyyy-MM-dd-hh-mm.log,\n"
+               "                    with stack traces); TYPE is the threshold kept while it is stopped\n"
+               "  --preview P/C     show the UI package component C of package P alone\n"
+               "  --scene NAME      load the scene NAME at start instead of the game\n"
+               "  --scene-bundle FOLDER|URL\n"
+               "                    take that scene from the all-scenes bundle (") +
+           engine::Application::allScenesBundleName() +
+           ") in FOLDER or at URL:\n"
+           "                    the first of its scenes whose path contains NAME\n"
            "  --version         print the version and exit\n"
            "\n"
-           "control commands (one per line; answers on standard output):\n"
-           "  frames N | click PAGE.path | key NAME | text PAGE.path | tree PAGE | settings |\n"
-           "  screenshot FILE | quit\n"
+           "control commands (one per line; answers on standard output):\n" +
+           ControlCommandLines("  ") +
            "\n"
            "exit status: 0 when the game ends (quit, the window closed, SIGINT or SIGTERM, with\n"
-           "progress saved), 1 on an error (a folder, resource, control file or screenshot it\n"
-           "cannot use; no window), 2 on a bad command line\n";
+           "progress saved), 1 on an error (a folder, resource, control file, scene or screenshot\n"
+           "it cannot use; no window), 2 on a bad command line\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -95,6 +103,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (value(o.preview) && o.preview.find('/') == std::string::npos)
                 r.error = "--preview wants Package/Component, not " + o.preview;
         } else if (a == "--scene") value(o.scene);
+        else if (a == "--scene-bundle") value(o.sceneBundle);
         else if (a == "--size") {
             if (!value(v)) break;
             std::optional<WindowSize> size = ParseWindowSize(v);
@@ -124,6 +133,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!r.error.empty()) break;
     }
+    if (r.error.empty() && !o.sceneBundle.empty() && o.scene.empty()) r.error = "--scene-bundle needs --scene NAME";
     return r;
 }
 

@@ -15,6 +15,6 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
-const char* Usage();
+std::string Usage();
 
 }  // namespace app

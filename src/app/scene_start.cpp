@@ -3,18 +3,18 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/game_start.h"
+#include "boot/register_components.h"
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/world.h"
-#include "services/game_utils.h"
+#include "services/general/game_utils.h"
 
 namespace app {
 
 bool StartScene(const std::string& name, const std::string& bundleWhere) {
-    RegisterComponents();
+    boot::RegisterComponents();
     if (bundleWhere.empty()) {
         if (engine::World::Current().scenes().LoadScene(name)) return true;
         engine::Log::Error("no scene named " + name);

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -38,8 +39,19 @@ static void Offer(const std::vector<H>& list, const E& event, bool onTopOnly) {
 }
 
 void Input::Dispatch(bool onTopOnly) {
-    pressedThisFrame_ = releasedThisFrame_ = false;
-    keysDown_.clear();
+    pressedThisFrame_ = std::exchange(earlyPressed_, false);
+    releasedThisFrame_ = std::exchange(earlyReleased_, false);
+    keysDown_ = std::exchange(earlyKeysDown_, {});
+    Deliver(onTopOnly);
+}
+
+void Input::DeliverNow(bool onTopOnly) {
+    early_ = true;
+    Deliver(onTopOnly);
+    early_ = false;
+}
+
+void Input::Deliver(bool onTopOnly) {
     auto pointers = std::move(pointerQueue_);
     pointerQueue_.clear();
     for (auto& e : pointers) {
@@ -48,6 +60,10 @@ void Input::Dispatch(bool onTopOnly) {
         if (e.type == PointerEvent::Type::Up) {
             pressed_ = false;
             releasedThisFrame_ = true;
+        }
+        if (early_) {
+            earlyPressed_ |= e.type == PointerEvent::Type::Down;
+            earlyReleased_ |= e.type == PointerEvent::Type::Up;
         }
         auto handlers = pointerHandlers_;  // a handler may add or remove handlers
         overUI_ = false;
@@ -68,6 +84,7 @@ void Input::Dispatch(bool onTopOnly) {
         if (k.down) {
             keysHeld_.insert(k.key);
             keysDown_.insert(k.key);
+            if (early_) earlyKeysDown_.insert(k.key);
         } else {
             keysHeld_.erase(k.key);
         }

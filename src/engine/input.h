@@ -62,8 +62,12 @@ public:
 
     // Called by the frame loop; while the game is held only handlers on top are served.
     void Dispatch(bool onTopOnly = false);
+    // Hands out what is queued at once, between frames (a script's command takes effect before
+    // the next one runs); the next frame still sees those presses as this frame's.
+    void DeliverNow(bool onTopOnly = false);
 
 private:
+    void Deliver(bool onTopOnly);
     template <class H>
     struct Entry {
         int id;
@@ -83,6 +87,11 @@ private:
     bool overUI_ = false;
     std::set<std::string> keysHeld_;
     std::set<std::string> keysDown_;
+    // Delivered between frames, counted into the next frame.
+    std::set<std::string> earlyKeysDown_;
+    bool earlyPressed_ = false;
+    bool earlyReleased_ = false;
+    bool early_ = false;
 };
 
 }  // namespace engine

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
+#include "app/control_commands.h"
 #include "support/child_process.h"
 #include "support/harness.h"
 
@@ -79,6 +81,17 @@ TEST_F(ControlChannel, BadCommandsGetAnErrorLineAndTheGameGoesOn) {
         {"tree Nowhere", "error tree Nowhere: no page named Nowhere"},
         {"key F13", "error key: unknown key \"F13\""},
         {"screenshot", "error screenshot wants a file"},
+        {"wait", "error wait: wants page PAGE, text PATH =TEXT or log TEXT"},
+        {"wait soon", "error wait: wants page PAGE, text PATH =TEXT or log TEXT"},
+        {"wait page", "error wait: wants one PAGE name"},
+        {"wait page Two Words", "error wait: wants one PAGE name"},
+        {"wait page GamePlay 0", "error wait: SECONDS must be above 0 and at most 3600"},
+        {"wait page GamePlay 4000", "error wait: SECONDS must be above 0 and at most 3600"},
+        {"wait text GamePlay.btn_skip", "error wait: wants PATH =TEXT or PATH ~TEXT"},
+        {"wait text GamePlay.btn_skip 跳过", "error wait: wants PATH =TEXT or PATH ~TEXT"},
+        {"wait text GamePlay.btn_skip =\"unclosed 5", "error wait: a quoted TEXT must be one JSON string"},
+        {"wait text GamePlay.btn_skip =\"a\" soon", "error wait: \"soon\" after the text is not SECONDS"},
+        {"wait log", "error wait: a TEXT is needed"},
     };
     for (const Case& c : cases) {
         std::string answer = Ask(*p, c.command);
@@ -95,6 +108,62 @@ TEST_F(ControlChannel, BadCommandsGetAnErrorLineAndTheGameGoesOn) {
     EXPECT_EQ(Ask(*p, "settings").rfind("settings {", 0), 0u);
     p->CloseInput();  // the end of the script ends a headless run
     EXPECT_EQ(p->Wait(), 0);
+}
+
+// A wait runs frames on the wall clock until its condition holds; a condition already true
+// answers at once, one that never comes true times out.
+TEST_F(ControlChannel, WaitRunsFramesUntilAPageATextOrALogLineComes) {
+    auto p = Start({"--dt", "0.01"});
+    struct Case {
+        const char* command;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"wait log MainMenu Show", "ok wait log MainMenu Show"},  // only frames bring it: none ran before
+        {"wait page MainMenu 20", "ok wait page MainMenu 20"},
+        {"wait text MainMenu.btn_start2 =训练模式", "ok wait text MainMenu.btn_start2 =训练模式"},
+        {"wait text MainMenu.btn_start2 ~训练 1", "ok wait text MainMenu.btn_start2 ~训练 1"},
+        {"wait text MainMenu.btn_start2 =\"训练模式\" 1", "ok wait text MainMenu.btn_start2 =\"训练模式\" 1"},
+        {"wait text MainMenu.btn_start2 =训练 0.2", "error timeout after 0.2 s: wait text MainMenu.btn_start2 =训练 0.2"},
+        {"wait text Nowhere.title ~a 0.2", "error timeout after 0.2 s: wait text Nowhere.title ~a 0.2"},
+        {"wait page Nowhere 0.3", "error timeout after 0.3 s: wait page Nowhere 0.3"},
+        // A line logged before the command ahead of the wait does not count.
+        {"wait log MainMenu Show 0.2", "error timeout after 0.2 s: wait log MainMenu Show 0.2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Ask(*p, c.command), c.answer) << c.command;
+    EXPECT_EQ(Ask(*p, "click MainMenu.btn_start1"), "ok click MainMenu.btn_start1");
+    EXPECT_EQ(Ask(*p, "wait page GamePlay 10"), "ok wait page GamePlay 10");
+    EXPECT_EQ(Ask(*p, "quit"), "ok quit");
+    EXPECT_EQ(p->Wait(), 0);
+}
+
+// One table lists the commands: the help command, --help and the README all show it.
+TEST_F(ControlChannel, HelpUsageAndTheReadmeListTheSameCommands) {
+    auto commands = app::ControlCommands();
+    auto p = Start({"--preview", "Quizbolt/Loading"});
+    EXPECT_EQ(Ask(*p, "help"), "help " + std::to_string(commands.size()));
+    for (const app::ControlCommand& c : commands) {
+        std::string line = p->ReadLine().value_or("");
+        EXPECT_EQ(line.rfind("  " + std::string(c.syntax) + "  ", 0), 0u) << line;
+    }
+    EXPECT_EQ(Ask(*p, "quit"), "ok quit");
+
+    ChildProcess help(Executable(), {"--help"});
+    std::string usage;
+    while (auto line = help.ReadLine()) usage += *line + "\n";
+    EXPECT_EQ(help.Wait(), 0);
+    EXPECT_NE(usage.find(app::ControlCommandLines("  ")), std::string::npos) << usage;
+
+    // The README's table, row by row.
+    std::string readme = testing_support::ReadFile(std::filesystem::path(testing_support::SourceResources()) / "../README.md");
+    size_t at = readme.find("| Command | Answer |\n|---|---|\n");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream rows(readme.substr(readme.find("|---|---|\n", at) + 10));
+    std::vector<std::string> listed, expected;
+    for (std::string row; std::getline(rows, row) && row.starts_with("| ");) listed.push_back(row);
+    for (const app::ControlCommand& c : commands)
+        expected.push_back("| `" + std::string(c.syntax) + "` | " + c.summary + " |");
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(ControlChannel, ScreenshotsAreWrittenWithoutADisplay) {

@@ -54,6 +54,31 @@ TEST(Input, ButtonAndKeyStatesLastTheirFrame) {
     EXPECT_FALSE(in.GetKey("P"));
 }
 
+// A script's key between frames reaches the handlers at once, and the frame after it still
+// reports the press to whatever polls for it.
+TEST(Input, InputDeliveredBetweenFramesCountsForTheNextFrame) {
+    Harness h;
+    Input& in = h.world().input();
+    std::vector<std::string> got;
+    in.AddKeyHandler([&](const KeyEvent& k) { return got.push_back(k.key + (k.down ? "+" : "-")), false; }, 0);
+    in.AddTextHandler([&](const TextEvent& t) { return got.push_back(t.text), false; }, 0);
+    h.Step();
+    in.Push(KeyEvent{"P", true});
+    in.Push(KeyEvent{"P", false});
+    in.Push(TextEvent{"hi"});
+    in.Push(PointerEvent{PointerEvent::Type::Down, {5, 5}, 0});
+    in.DeliverNow();
+    EXPECT_EQ(got, (std::vector<std::string>{"P+", "P-", "hi"}));
+    h.Step();
+    EXPECT_EQ(got.size(), 3u);  // not handed out twice
+    EXPECT_TRUE(in.GetKeyDown("P"));
+    EXPECT_FALSE(in.GetKey("P"));
+    EXPECT_TRUE(in.GetMouseButtonDown());
+    h.Step();
+    EXPECT_FALSE(in.GetKeyDown("P"));
+    EXPECT_FALSE(in.GetMouseButtonDown());
+}
+
 TEST(Input, KeyHandlersStopAtTheFirstThatTakesTheKey) {
     Harness h;
     Input& in = h.world().input();
