@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""File-logger case of bench/run: LogUtil against spdlog's asynchronous logger, each in a
-process of its own (build/bench/file_log_run one SIDE DIR), run in turns on the same clock
-with the same work: 1,000,000 entries from 4 threads, each entry in the file before the writer
-takes more (spdlog flushes after every entry). Median of the runs; the writer's processor
-time over 2 idle seconds is printed beside the rows.
+"""File-logger case of bench/run: LogUtil against spdlog on its default (synchronous) logger
+and on its asynchronous one, each in a process of its own (build/bench/file_log_run one SIDE
+DIR), run in turns on the same clock with the same work: 1,000,000 entries from 4 threads,
+timed until the file holds every entry (spdlog flushed once at the end, as its defaults leave
+it). Median of the runs; the writer's processor time over 2 idle seconds is printed beside
+the rows.
 
     bench/file_log_cases.py BUILD_DIR RUNS
 
@@ -33,16 +34,15 @@ def one(side):
 
 
 try:
-    results = {"quizbolt": [], "spdlog": []}
+    results = {"quizbolt": [], "spdlog": [], "spdlog-async": []}
     for _ in range(runs):
         for side in results:
             results[side].append(one(side))
-    ours = statistics.median(s for s, _ in results["quizbolt"])
-    peer = statistics.median(s for s, _ in results["spdlog"])
-    idle_ours = statistics.median(i for _, i in results["quizbolt"]) * 1000
-    idle_peer = statistics.median(i for _, i in results["spdlog"]) * 1000
-    print(f"ROW\tfile log, 1M entries from 4 threads\t{ours * 1000:.1f}\tspdlog async, flush each\t{peer * 1000:.1f}\t1.0",
-          flush=True)
-    print(f"idle writer over 2 s: LogUtil {idle_ours:.1f} ms CPU, spdlog {idle_peer:.1f} ms CPU")
+    median = {side: statistics.median(s for s, _ in r) for side, r in results.items()}
+    idle = {side: statistics.median(i for _, i in r) * 1000 for side, r in results.items()}
+    for side, label in (("spdlog", "spdlog default (sync)"), ("spdlog-async", "spdlog async")):
+        print(f"ROW\tfile log, 1M entries from 4 threads\t{median['quizbolt'] * 1000:.1f}\t{label}\t"
+              f"{median[side] * 1000:.1f}\t1.0", flush=True)
+    print("idle writer over 2 s: " + ", ".join(f"{side} {ms:.1f} ms CPU" for side, ms in idle.items()))
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -1,10 +1,12 @@
-// The file logger against spdlog's asynchronous logger, each in a process of its own, run in
-// turns on the same clock with the same work: 1,000,000 entries from 4 threads, every entry
-// handed to the file before the writer takes the next ones (spdlog flushes after each), then
-// the writer's processor time while nothing is logged for 2 seconds.
+// The file logger against spdlog, on its default (synchronous) and its asynchronous logger,
+// each in a process of its own, run in turns on the same clock with the same work: 1,000,000
+// entries from 4 threads, timed until the file holds every one (spdlog flushed once at the end,
+// as its defaults leave it), then the writer's processor time while nothing is logged for 2
+// seconds.
 //
-//   file_log_run [ROUNDS]            runs both sides ROUNDS times (default 3), prints a table
-//   file_log_run one quizbolt|spdlog DIR   one side, one round: prints "seconds idle_cpu_seconds"
+//   file_log_run [ROUNDS]        runs every side ROUNDS times (default 3), prints a table
+//   file_log_run one SIDE DIR    one side (quizbolt, spdlog, spdlog-async), one round: prints
+//                                "seconds idle_cpu_seconds"
 //
 // Both write the same bytes: "[Log] message <i> from thread <t>", then an empty stack line.
 #include <fcntl.h>
@@ -69,7 +71,8 @@ double ProcessCpuSeconds() {
 
 // Produces every entry from the threads, waits until the file holds all of them, then measures
 // the processor time of the idle process (only the writer thread is left).
-void Measure(const fs::path& dir, const std::function<void(int, int)>& log) {
+void Measure(const fs::path& dir, const std::function<void(int, int)>& log,
+             const std::function<void()>& finish = {}) {
     const std::uintmax_t expected = ExpectedBytes();
     Clock::time_point start = Clock::now();
     std::vector<std::thread> threads;
@@ -78,6 +81,7 @@ void Measure(const fs::path& dir, const std::function<void(int, int)>& log) {
             for (int i = 0; i < kPerThread; ++i) log(t, i);
         });
     for (auto& th : threads) th.join();
+    if (finish) finish();
     Clock::time_point deadline = start + std::chrono::seconds(120);
     while (FolderBytes(dir) < expected && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -105,14 +109,20 @@ int RunQuizbolt(const fs::path& dir) {
     return 0;
 }
 
-int RunSpdlog(const fs::path& dir) {
-    spdlog::init_thread_pool(8192, 1);
+int RunSpdlog(const fs::path& dir, bool async) {
     auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>((dir / "spdlog.log").string(), false);
-    auto logger = std::make_shared<spdlog::async_logger>("bench", sink, spdlog::thread_pool(),
-                                                         spdlog::async_overflow_policy::block);
+    std::shared_ptr<spdlog::logger> logger;
+    if (async) {
+        spdlog::init_thread_pool(8192, 1);
+        logger = std::make_shared<spdlog::async_logger>("bench", sink, spdlog::thread_pool(),
+                                                        spdlog::async_overflow_policy::block);
+    } else {
+        logger = std::make_shared<spdlog::logger>("bench", sink);
+    }
     logger->set_pattern("%v");
-    logger->flush_on(spdlog::level::trace);
-    Measure(dir, [&](int t, int i) { logger->info("[Log] message {} from thread {}\n", i, t); });
+    Measure(
+        dir, [&](int t, int i) { logger->info("[Log] message {} from thread {}\n", i, t); },
+        [&] { logger->flush(); });
     logger.reset();
     spdlog::shutdown();
     return 0;
@@ -161,32 +171,33 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "one") {
         std::string side = argv[2];
         if (side == "quizbolt") return RunQuizbolt(argv[3]);
-        if (side == "spdlog") return RunSpdlog(argv[3]);
+        if (side == "spdlog" || side == "spdlog-async") return RunSpdlog(argv[3], side == "spdlog-async");
         return 2;
     }
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::string self = fs::canonical("/proc/self/exe").string();
-    std::vector<double> ours, theirs, oursIdle, theirsIdle;
+    const std::vector<std::string> sides = {"quizbolt", "spdlog", "spdlog-async"};
+    std::vector<std::vector<double>> seconds(sides.size()), idle(sides.size());
     for (int r = 0; r < rounds; ++r) {
-        for (const char* side : {"quizbolt", "spdlog"}) {
+        for (std::size_t s = 0; s < sides.size(); ++s) {
             Result res;
-            if (!RunChild(self.c_str(), side, res)) {
-                std::fprintf(stderr, "file_log_run: the %s run failed\n", side);
+            if (!RunChild(self.c_str(), sides[s], res)) {
+                std::fprintf(stderr, "file_log_run: the %s run failed\n", sides[s].c_str());
                 return 1;
             }
-            bool mine = std::string(side) == "quizbolt";
-            (mine ? ours : theirs).push_back(res.seconds);
-            (mine ? oursIdle : theirsIdle).push_back(res.idle);
+            seconds[s].push_back(res.seconds);
+            idle[s].push_back(res.idle);
         }
     }
     const double messages = double(kThreads) * kPerThread;
-    double a = Median(ours), b = Median(theirs);
     std::printf("File logger, %d x %d entries from %d threads, median of %d runs each\n", kThreads, kPerThread, kThreads,
                 rounds);
-    std::printf("| What | LogUtil | spdlog async | Ratio |\n|---|---|---|---|\n");
-    std::printf("| Entries written | %.0f /s (%.3f s) | %.0f /s (%.3f s) | %.2fx |\n", messages / a, a, messages / b, b,
-                b / a);
-    std::printf("| Writer CPU over %.0f s idle | %.1f ms | %.1f ms | |\n", kIdleSeconds, Median(oursIdle) * 1e3,
-                Median(theirsIdle) * 1e3);
+    std::printf("| Side | Entries written | Writer CPU over %.0f s idle | Time vs LogUtil |\n|---|---|---|---|\n", kIdleSeconds);
+    const double ours = Median(seconds[0]);
+    for (std::size_t s = 0; s < sides.size(); ++s) {
+        double a = Median(seconds[s]);
+        std::printf("| %s | %.0f /s (%.3f s) | %.1f ms | %.2fx |\n", sides[s].c_str(), messages / a, a,
+                    Median(idle[s]) * 1e3, a / ours);
+    }
     return 0;
 }

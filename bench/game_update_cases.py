@@ -1,0 +1,347 @@
+#!/usr/bin/env python3
+"""Hot-update cases of bench/run with the real game: `quizbolt --headless --hot-update` from
+process start to its "MainMenu Show" line, with N changed bundles of 11 KiB waiting on nginx,
+beside wget -i (one connection), xargs -P8 curl and aria2c -j16 fetching the same files. Then
+the same through a proxy of this script's own that adds about 30 ms of round trip, beside the
+floor of round trips (bundles / connections x round trip) plus bytes over the link's bandwidth.
+
+Every run of every side starts from the same state, a `sync` before it; the sides take turns
+run after run (ABCD ABCD ...), so drift on a shared machine spreads over all of them; after its
+run each side's files are checked against the server's digests.
+
+Ours does more than the peers: it reads and checks the version files, MD5-checks every bundle
+as it arrives, records each in its download journal, syncs what it wrote before its version
+file names it, installs the manifest, and starts the game (window-less) around all of it.
+
+    bench/game_update_cases.py BUILD_DIR RUNS
+
+Prints one line per comparison: ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target ratio
+"""
+import asyncio
+import hashlib
+import json
+import os
+import pwd
+import random
+import shutil
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+build = os.path.abspath(sys.argv[1])
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+game = os.path.join(build, "src/app/quizbolt")
+pack = os.path.join(build, "tools/pack/quizbolt-pack")
+env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+work = tempfile.mkdtemp(prefix="quizbolt-bench-game-")
+BUNDLE_BYTES = 11 * 1024
+CONNECTIONS = 16  # the game's default
+DELAY = 0.015     # each way
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def row(case, ours, peer, peer_seconds, target):
+    print(f"ROW\t{case}\t{ours * 1000:.1f}\t{peer}\t{peer_seconds * 1000:.1f}\t{target}", flush=True)
+
+
+class Nginx:
+    """nginx-light on a loopback port of its own: keep-alive without a request cap."""
+
+    def __init__(self, root):
+        self.prefix = tempfile.mkdtemp(dir=work, prefix="nginx-")
+        os.makedirs(os.path.join(self.prefix, "logs"))
+        self.port = free_port()
+        conf = os.path.join(self.prefix, "nginx.conf")
+        p = self.prefix
+        with open(conf, "w") as f:
+            f.write(f"""daemon off;
+user {pwd.getpwuid(os.geteuid()).pw_name};
+worker_processes 2;
+pid {p}/nginx.pid;
+error_log {p}/logs/error.log;
+events {{ worker_connections 512; }}
+http {{
+    access_log off;
+    client_body_temp_path {p}/body; proxy_temp_path {p}/proxy; fastcgi_temp_path {p}/fastcgi;
+    uwsgi_temp_path {p}/uwsgi; scgi_temp_path {p}/scgi;
+    keepalive_requests 100000;
+    sendfile on;
+    server {{ listen 127.0.0.1:{self.port}; root {root}; }}
+}}
+""")
+        self.process = subprocess.Popen(["nginx", "-p", p, "-c", conf], stderr=subprocess.DEVNULL)
+        wait_for_port(self.port)
+
+    def stop(self):
+        self.process.send_signal(signal.SIGQUIT)
+        self.process.wait(timeout=10)
+
+
+def wait_for_port(port):
+    for _ in range(500):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.1).close()
+            return
+        except OSError:
+            time.sleep(0.01)
+    raise RuntimeError(f"nothing listens on {port}")
+
+
+class DelayProxy:
+    """A TCP proxy that holds every chunk DELAY seconds in each direction, on its own thread."""
+
+    def __init__(self, upstream):
+        self.upstream = upstream
+        self.port = free_port()
+        self.loop = asyncio.new_event_loop()
+        threading.Thread(target=self.loop.run_forever, daemon=True).start()
+        self.server = asyncio.run_coroutine_threadsafe(self._start(), self.loop).result()
+        wait_for_port(self.port)
+
+    async def _start(self):
+        return await asyncio.start_server(self._client, "127.0.0.1", self.port, backlog=512)
+
+    async def _client(self, reader, writer):
+        try:
+            up_reader, up_writer = await asyncio.open_connection("127.0.0.1", self.upstream)
+        except OSError:
+            writer.close()
+            return
+        await asyncio.gather(self._pipe(reader, up_writer), self._pipe(up_reader, writer), return_exceptions=True)
+
+    async def _pipe(self, reader, writer):
+        queue = asyncio.Queue()
+
+        async def deliver():
+            while True:
+                due, data = await queue.get()
+                if data is None:
+                    break
+                await asyncio.sleep(max(0.0, due - time.monotonic()))
+                writer.write(data)
+                await writer.drain()
+            writer.close()
+
+        sender = asyncio.ensure_future(deliver())
+        try:
+            while data := await reader.read(1 << 16):
+                queue.put_nowait((time.monotonic() + DELAY, data))
+        finally:
+            queue.put_nowait((0, None))
+            await sender
+
+    def stop(self):
+        self.loop.call_soon_threadsafe(self.server.close)
+        self.loop.call_soon_threadsafe(self.loop.stop)
+
+
+def bench_content(count, version):
+    """The shipped resources and count bundles of random text, packed for the server."""
+    top = os.path.join(work, f"v{version}-{count}")
+    content = os.path.join(top, "content")
+    shutil.copytree(os.path.join(source, "resources"), content)
+    with open(os.path.join(source, "tools/pack/bundlemap.json")) as f:
+        mapping = json.load(f)
+    rng = random.Random(count * 10 + version)
+    os.makedirs(os.path.join(content, "Bench"))
+    letters = bytes(ord("a") + i % 26 for i in range(256))
+    for i in range(count):
+        name = f"Bench/b{i}.txt"
+        with open(os.path.join(content, name), "wb") as f:
+            f.write(rng.randbytes(BUNDLE_BYTES).translate(letters))
+        mapping[f"bench/b{i}.ab"] = [name]
+    with open(os.path.join(top, "map.json"), "w") as f:
+        json.dump(mapping, f)
+    served = os.path.join(top, "served")
+    subprocess.run([pack, content, os.path.join(top, "map.json"), os.path.join(served, "AssetsResources/Win"),
+                    "--platform", "Win"], check=True, stdout=subprocess.DEVNULL)
+    shutil.rmtree(content)
+    return served
+
+
+def digests(served):
+    """Bench bundle name -> MD5, from the server's version file."""
+    out = {}
+    with open(os.path.join(served, "AssetsResources/Win/versionfile")) as f:
+        for line in f:
+            name, _, md5 = line.strip().partition("|")
+            if name.startswith("bench/"):
+                out[name] = md5.lower()
+    return out
+
+
+def check_files(folder, expected, layout):
+    for name, md5 in expected.items():
+        path = os.path.join(folder, layout(name))
+        with open(path, "rb") as f:
+            if hashlib.md5(f.read()).hexdigest() != md5:
+                sys.exit(f"bench: {path} is not the server's")
+
+
+def time_to_menu(data, base):
+    command = [game, "--headless", "--data-dir", data, "--ads", "complete", "--hot-update", "--remote-base", base,
+               "--frames", "1000000"]
+    start = time.monotonic()
+    p = subprocess.Popen(command, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
+    seen = None
+    for line in p.stderr:
+        if "MainMenu Show" in line:
+            seen = time.monotonic() - start
+            break
+    p.send_signal(signal.SIGTERM)  # saves and ends; what the update wrote is on disk already
+    for _ in p.stderr:
+        pass
+    p.wait()
+    if seen is None:
+        sys.exit("bench: the game never wrote \"MainMenu Show\"")
+    return seen
+
+
+def timed(command):
+    start = time.monotonic()
+    subprocess.run(command, shell=True, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+
+def installed_state(count):
+    """A data folder where the game has the old content of every bench bundle installed."""
+    old = bench_content(count, 1)
+    nginx = Nginx(old)
+    try:
+        template = os.path.join(work, f"installed-{count}")
+        time_to_menu(template, f"http://127.0.0.1:{nginx.port}")  # first run: the package
+    finally:
+        nginx.stop()
+    shutil.rmtree(old)
+    return template
+
+
+PEERS = ["wget -i, one connection", "xargs -P8 curl", "aria2c -j16"]
+
+
+def compare(expected, base, label, sides, template):
+    """Median seconds of ours and each side over runs, taking turns; expected: name -> MD5 of
+    the bundles to fetch."""
+    names = sorted(expected)
+    urls = os.path.join(work, "urls.txt")
+    aria = os.path.join(work, "aria.txt")
+    with open(urls, "w") as f:
+        f.writelines(f"{base}/AssetsResources/Win/{n}\n" for n in names)
+    with open(aria, "w") as f:  # aria2 keeps the server's folders only when told each file's path
+        f.writelines(f"{base}/AssetsResources/Win/{n}\n  out={n}\n" for n in names)
+    data = os.path.join(work, "data")
+    peer = os.path.join(work, "peer")
+    commands = {
+        PEERS[0]: f"wget -q -nH -x -P {peer} -i {urls}",
+        PEERS[1]: f"xargs -P8 -n {max(1, len(names) // 8)} curl -s -f --create-dirs --output-dir {peer}/b "
+                  f"--remote-name-all < {urls}",
+        PEERS[2]: f"aria2c -q -j16 --max-connection-per-server=1 --auto-file-renaming=false --allow-overwrite=true "
+                  f"--file-allocation=none --summary-interval=0 --deferred-input=true -d {peer} -i {aria}",
+    }
+    layouts = {
+        PEERS[0]: lambda n: os.path.join(peer, "AssetsResources/Win", n),
+        PEERS[1]: lambda n: os.path.join(peer, "b", os.path.basename(n)),
+        PEERS[2]: lambda n: os.path.join(peer, n),
+    }
+    times = {side: [] for side in ["ours"] + sides}
+    for _ in range(runs):
+        for side in times:
+            shutil.rmtree(data, ignore_errors=True)
+            shutil.rmtree(peer, ignore_errors=True)
+            if side == "ours":
+                shutil.copytree(template, data, symlinks=True)
+            subprocess.run(["sync"], check=True)
+            if side == "ours":
+                times[side].append(time_to_menu(data, base))
+                check_files(os.path.join(data, "AssetsResources/Win"), expected, lambda n: n)
+            else:
+                times[side].append(timed(commands[side]))
+                check_files("/", expected, layouts[side])
+    result = {side: statistics.median(t) for side, t in times.items()}
+    print(f"{label}: " + ", ".join(f"{s} {v * 1000:.0f} ms" for s, v in result.items()), file=sys.stderr)
+    return result
+
+
+def partial_state(template, served, stale):
+    """The installed state with only the stale bundles out of date."""
+    part = os.path.join(work, f"part{len(stale)}")
+    shutil.rmtree(part, ignore_errors=True)
+    shutil.copytree(template, part, symlinks=True)
+    listed = os.path.join(part, "AssetsResources/Win/versionfile")
+    with open(listed) as f:
+        local = {l.partition("|")[0]: l for l in f.read().splitlines() if l}
+    with open(os.path.join(served, "AssetsResources/Win/versionfile")) as f:
+        for l in f.read().splitlines():
+            name = l.partition("|")[0]
+            if name.startswith("bench/") and name not in stale:
+                local[name] = l
+    with open(listed, "w") as f:
+        f.write("".join(v + "\n" for v in local.values()))
+    return part
+
+
+def bandwidth(base, served):
+    """Bytes per second of one connection through the link: one large file, twice, the faster."""
+    big = os.path.join(served, "big.bin")
+    with open(big, "wb") as f:
+        f.write(os.urandom(32 << 20))
+    best = min(timed(f"curl -s -o /dev/null {base}/big.bin") for _ in range(2))
+    os.remove(big)
+    return (32 << 20) / best
+
+
+def loopback_and_slow_link():
+    one = None
+    for count in (1000, 5000, 10000):
+        template = installed_state(count)
+        served = bench_content(count, 2)
+        expected = digests(served)
+        nginx = Nginx(served)
+        try:
+            base = f"http://127.0.0.1:{nginx.port}"
+            t = compare(expected, base, f"loopback, {count} bundles", PEERS, template)
+            case = f"real game, hot update {count:,}"
+            for peer, target in zip(PEERS, (0.8, 1.5, 1.5)):
+                row(case, t["ours"], peer, t[peer], target)
+            if count == 1000:
+                one = t["ours"]
+            if count == 10000:
+                row("real game, 10,000 vs 1,000 bundles", t["ours"], "11 x the 1,000 run", 11 * one, 1.0)
+            if count == 1000:
+                proxy = DelayProxy(nginx.port)
+                try:
+                    slow = f"http://127.0.0.1:{proxy.port}"
+                    rate = bandwidth(slow, served)
+                    for n in (300, 1000):
+                        stale = {k: v for k, v in expected.items() if k in set(sorted(expected)[:n])}
+                        part = partial_state(template, served, stale)
+                        t = compare(stale, slow, f"30 ms link, {n} bundles", PEERS[1:], part)
+                        floor = n / CONNECTIONS * 2 * DELAY + n * BUNDLE_BYTES / rate
+                        case = f"real game, {n:,} bundles, 30 ms link"
+                        row(case, t["ours"], "xargs -P8 curl", t["xargs -P8 curl"], 0.5)
+                        row(case, t["ours"], "aria2c -j16", t["aria2c -j16"], 1.0)
+                        row(case, t["ours"], "round trips + bytes floor", floor, 1.1)
+                        shutil.rmtree(part)
+                finally:
+                    proxy.stop()
+        finally:
+            nginx.stop()
+        shutil.rmtree(os.path.dirname(served), ignore_errors=True)
+        shutil.rmtree(template, ignore_errors=True)
+
+
+try:
+    loopback_and_slow_link()
+finally:
+    shutil.rmtree(work, ignore_errors=True)
