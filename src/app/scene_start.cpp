@@ -16,9 +16,7 @@ namespace app {
 bool StartScene(const std::string& name, const std::string& bundleWhere) {
     boot::RegisterComponents();
     if (bundleWhere.empty()) {
-        if (engine::World::Current().scenes().LoadScene(name)) return true;
-        engine::Log::Error("no scene named " + name);
-        return false;
+        return engine::World::Current().scenes().LoadScene(name) || engine::Log::Failure("no scene named " + name);
     }
     // A folder on disk is read by its absolute path, as the web layer reads bare paths.
     std::string where = bundleWhere;

@@ -33,6 +33,10 @@ float Camera::aspect() const {
     return h > 0 ? pixelWidth() / h : 1.0f;
 }
 
+float Camera::PixelsPerUnitAt(float depth) const {
+    return pixelHeight() / (2.0f * depth * std::tan(glm::radians(fieldOfView) * 0.5f));
+}
+
 glm::vec3 Camera::WorldToViewportPoint(glm::vec3 world) const {
     glm::vec3 v = glm::inverse(transform()->rotation()) * (world - transform()->position());
     float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);

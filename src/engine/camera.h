@@ -30,6 +30,8 @@ public:
     float pixelWidth() const;
     float pixelHeight() const;
     float aspect() const;
+    // Pixels one world unit covers at that distance in front of the camera.
+    float PixelsPerUnitAt(float depth) const;
 
     glm::vec3 WorldToViewportPoint(glm::vec3 world) const;
     glm::vec3 ViewportToWorldPoint(glm::vec3 viewport) const;

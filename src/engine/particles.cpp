@@ -89,28 +89,14 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
-void ParticleSystem::Draw() {
-    Canvas* surface = World::Current().canvas();
-    Camera* cam = Camera::main();
-    if (!surface || !cam || particles_.empty()) return;
-    float h = static_cast<float>(World::Current().screenHeight());
-    float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+void ParticleSystem::Draw(Canvas& surface, const Camera& cam, float h) const {
     for (auto& p : particles_) {
-        glm::vec3 s = cam->WorldToScreenPoint(p.position);
-        if (s.z <= cam->nearClipPlane || s.z > cam->farClipPlane) continue;
-        float radius = startSize * 0.5f * cam->pixelHeight() / (2.0f * s.z * tanHalf);
+        glm::vec3 s = cam.WorldToScreenPoint(p.position);
+        if (s.z <= cam.nearClipPlane || s.z > cam.farClipPlane) continue;
+        float radius = startSize * 0.5f * cam.PixelsPerUnitAt(s.z);
         float life = p.lifetime > 0 ? 1.0f - p.age / p.lifetime : 0.0f;
-        surface->FillCircle({s.x, h - s.y}, std::max(1.0f, radius), startColor.WithAlpha(life));
+        surface.FillCircle({s.x, h - s.y}, std::max(1.0f, radius), startColor.WithAlpha(life));
     }
-}
-
-void ParticleSystem::OnEnable() {
-    drawHook_ = World::Current().AddFrameHook(FramePhase::Draw, [this] { Draw(); });
-}
-
-void ParticleSystem::OnDisable() {
-    World::Current().RemoveFrameHook(drawHook_);
-    drawHook_ = 0;
 }
 
 void ParticleSystem::ReadFields(const Fields& f) {

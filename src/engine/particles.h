@@ -1,7 +1,8 @@
 #pragma once
 // Particle systems: emit for a duration (looping or once), particles live out their lifetime.
 // Playing or stopping with children reaches every system below in the hierarchy. Particles are
-// drawn as fading dots through the main camera.
+// drawn as fading dots through the main camera, by the object's ParticleSystemRenderer in its
+// place of the drawing order.
 #include <glm/glm.hpp>
 
 #include <random>
@@ -11,6 +12,8 @@
 #include "engine/object.h"
 
 namespace engine {
+
+class Camera;
 
 class ParticleSystem : public Component {
 public:
@@ -41,8 +44,8 @@ public:
     void ReadFields(const Fields& fields) override;
     void Awake() override;
     void Update() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    // Screen points of camera have their origin at the bottom left; the canvas's at the top left.
+    void Draw(Canvas& canvas, const Camera& camera, float screenHeight) const;
 
 private:
     struct Particle {
@@ -53,14 +56,12 @@ private:
     };
     std::vector<ParticleSystem*> Family(bool withChildren);
     void Simulate(float dt);
-    void Draw();
 
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
     float time_ = 0.0f;
     float emitDebt_ = 0.0f;  // fractional particles carried to the next frame
-    int drawHook_ = 0;
     std::minstd_rand rng_{12345};  // its own stream: effects must not move the game's draws
 };
 

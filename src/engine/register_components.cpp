@@ -18,6 +18,7 @@ void RegisterComponents() {
     ComponentRegistry::Register<ParticleSystem>("ParticleSystem");
     ComponentRegistry::Register<Renderer>("Renderer");
     ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer");
+    ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
     ComponentRegistry::Register<AudioSource>("AudioSource");
     ComponentRegistry::Register<UICanvas>("UICanvas");
     ComponentRegistry::Register<RectTransform>("RectTransform");

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/child_process.h"
 #include "support/harness.h"
 
@@ -61,10 +63,11 @@ bool Warm(Rgb c) { return c.r > 200 && c.g > 120 && c.b < 120; }  // the palette
 // Runs `quizbolt --scene NAME` headless and plays the commands; screenshots land in the folder.
 class DevScene {
 public:
-    DevScene(const std::string& scene, const std::vector<std::string>& commands) {
+    DevScene(const std::string& scene, const std::vector<std::string>& commands,
+             const std::string& resources = testing_support::SourceResources()) {
         ChildProcess p(testing_support::BuildDir() + "/src/app/quizbolt",
-                       {"--headless", "--data-dir", (dir / "data").string(), "--resources",
-                        testing_support::SourceResources(), "--size", "540x960", "--scene", scene, "--control", "-"});
+                       {"--headless", "--data-dir", (dir / "data").string(), "--resources", resources, "--size",
+                        "540x960", "--scene", scene, "--control", "-"});
         for (const std::string& c : commands) {
             std::string command = c.rfind("screenshot ", 0) == 0 ? "screenshot " + File(c.substr(11)) : c;
             p.Write(command + "\n");
@@ -132,6 +135,51 @@ TEST(DevScenes, MotionMovesItsObjectsAndShowsTheEffect) {
     ASSERT_GT(coin(b).first, 20);
     EXPECT_GT(coin(b).second - coin(a).second, 100) << "the coin moves right along its line";
     EXPECT_GT(b.Count(720, 1450, 300, 300, Warm).first, 10) << "the sparkle's particles";
+}
+
+// Two overlapping sprites, red on the left and blue on the right: which one covers the middle
+// follows the sorting layer, then the sorting order, then the order they were made in.
+TEST(SortingLayers, TheOverlapShowsTheSpriteThatSortsLast) {
+    struct Case {
+        const char *redLayer, *blueLayer;
+        int redOrder, blueOrder;
+        bool redOnTop;
+    };
+    const Case cases[] = {
+        {"Default", "Default", 0, 1, false},
+        {"Default", "Default", 1, 0, true},
+        {"Default", "Default", 3, 3, false},  // a tie: the later one
+        {"Scene", "Default", 0, 5, true},     // a later layer over a higher order
+        {"Default", "Particle9", 9, -9, false},
+        {"NoSuchLayer", "Default", 1, 0, true},  // an unknown layer draws as Default
+    };
+    auto sprite = [](const char* name, float x, const char* color, const char* layer, int order) {
+        return nlohmann::json{{"name", name},
+                              {"position", {x, 0, 10}},
+                              {"components", {{{"type", "SpriteRenderer"}, {"color", color}, {"size", {2, 2}},
+                                               {"sortingLayerName", layer}, {"sortingOrder", order}}}}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.redLayer) + " " + std::to_string(c.redOrder) + " / " + c.blueLayer + " " +
+                     std::to_string(c.blueOrder));
+        TempDir resources;
+        nlohmann::json scene = {{"objects",
+                                 {{{"name", "Main Camera"}, {"components", {{{"type", "Camera"}, {"fieldOfView", 60}}}}},
+                                  sprite("Red", -0.5f, "#FF0000", c.redLayer, c.redOrder),
+                                  sprite("Blue", 0.5f, "#0000FF", c.blueLayer, c.blueOrder)}}};
+        testing_support::WriteFile(resources / "Scenes/Sprites.json", scene.dump());
+        DevScene s("Sprites", {"screenshot shot.png"}, resources.str());
+        ASSERT_EQ(s.status, 0) << s.log;
+        Shot shot(s.File("shot.png"));
+        ASSERT_TRUE(shot.ok());
+        auto red = [](Rgb p) { return p.r > 200 && p.g < 50 && p.b < 50; };
+        auto blue = [](Rgb p) { return p.b > 200 && p.r < 50 && p.g < 50; };
+        // Design coordinates: the middle of the 1080 x 1920 shot, a unit is about 166 of them.
+        EXPECT_TRUE(red(shot.At(540 - 200, 960))) << "red alone on the left";
+        EXPECT_TRUE(blue(shot.At(540 + 200, 960))) << "blue alone on the right";
+        Rgb middle = shot.At(540, 960);
+        EXPECT_TRUE(c.redOnTop ? red(middle) : blue(middle)) << middle.r << "," << middle.g << "," << middle.b;
+    }
 }
 
 }  // namespace

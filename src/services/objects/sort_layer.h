@@ -1,7 +1,12 @@
 #pragma once
-// Drawing order groups, and the component that marks an object as belonging to one (it does
-// nothing itself: tools and scenes read it).
+// Drawing order groups by number, as the engine's sorting layers are listed (the names there),
+// and the component that marks an object as belonging to one (it does nothing itself: tools
+// and scenes read it).
+#include <iterator>
+#include <string_view>
+
 #include "engine/object.h"
+#include "engine/sorting_layers.h"
 
 namespace services {
 
@@ -20,6 +25,13 @@ enum class SortLayer {
     Particle8 = 11,
     Particle9 = 12,
 };
+static_assert(static_cast<std::size_t>(SortLayer::Particle9) + 1 == std::size(engine::kSortingLayers),
+              "one number for each of the engine's sorting layers");
+
+// The sorting layer's name, as renderers' sortingLayerName holds it.
+inline std::string_view SortLayerName(SortLayer layer) {
+    return engine::kSortingLayers[static_cast<std::size_t>(layer)];
+}
 
 class RendererSortingLayer : public engine::Component {};
 
