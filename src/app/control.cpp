@@ -288,6 +288,9 @@ void ControlChannel::Tree(const std::string& arg) {
 }
 
 void ControlChannel::Settings() {
+    // What is on disk: the saves queued before the command are written first (scripts ask
+    // this before killing the game).
+    engine::PlayerPrefs::Flush();
     nlohmann::json all = nlohmann::json::object();
     for (const std::string& key : engine::PlayerPrefs::Keys()) {
         switch (engine::PlayerPrefs::KindOf(key)) {

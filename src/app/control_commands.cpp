@@ -18,7 +18,7 @@ std::span<const ControlCommand> ControlCommands() {
         {"type", "type TEXT", "types TEXT (UTF-8) into the engine-UI input field that has the keyboard: `ok type TEXT`"},
         {"text", "text PAGE.path", "`text <its text>`"},
         {"tree", "tree PAGE", "`tree <the page's objects on one line>`"},
-        {"settings", "settings", "`settings <the stored settings as JSON>`"},
+        {"settings", "settings", "`settings <the stored settings as JSON>`, answered once the saves made before it are on disk"},
         {"window", "window EVENT",
          "what the window system would send: `hide`, `show`, `minimise`, `restore`, `blur`, `focus` (the game "
          "pauses while hidden, minimised or out of focus, headless too), `fullscreen` (the `F11` key; window only): "

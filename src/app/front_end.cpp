@@ -283,6 +283,7 @@ int Main(int argc, char** argv) {
             code = loop.Run();
         }
         engine::PlayerPrefs::Save();
+        engine::PlayerPrefs::Flush();
     }
     engine::AudioBackend::Set(nullptr);
     return code;

@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/routine_state.h"
 #include "engine/scene.h"
+#include "engine/settings.h"
 #include "engine/web.h"
 
 namespace engine {
@@ -108,6 +109,7 @@ void World::Frame(double realDelta) {
     t.time += t.deltaTime;
 
     WebRequest::PollAll();
+    PlayerPrefs::DeliverSaves();
     input_->Dispatch(paused());
     RunHooks(FramePhase::Input);
     RunStarts();

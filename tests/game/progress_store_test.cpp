@@ -91,7 +91,8 @@ TEST(GameDataProperties, EachPropertyReadsAndWritesItsOwnKey) {
     }
 }
 
-// Writes progress and ends the process at once, without any orderly shutdown.
+// Writes progress and ends the process at once, without any orderly shutdown, as soon as the
+// store's writer has written it.
 TEST(GameDataChild, WritesAndDies) {
     const char* store = std::getenv(kChildStore);
     if (!store) GTEST_SKIP() << "runs as the child of GameDataRestart";
@@ -100,6 +101,7 @@ TEST(GameDataChild, WritesAndDies) {
     GameData::Instance().SetGold(350);
     GameData::Instance().SetMaxQuestionNum(12);
     SaveManager::Instance().SetPlayerID(9);
+    if (!engine::PlayerPrefs::Flush()) std::_Exit(1);
     std::_Exit(0);
 }
 
