@@ -10,20 +10,30 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "content/hotfix_settings.h"
 #include "content/lua_wire.h"
 #include "engine/events.h"
 #include "engine/log.h"
-
-extern char** environ;
+#include "helpers/text_lines.h"
 
 namespace content {
 namespace {
 
 using lua_wire::Kind;
-using Clock = std::chrono::steady_clock;
+using Clock = LuaEnv::Clock;
+
+// What the host's environment holds: the sanitizers' options in builds that have them, and
+// nothing else.
+std::vector<std::string> HostEnvironment() {
+    std::vector<std::string> kept;
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
+    return kept;
+}
 
 bool SendAll(int socket, const std::string& bytes) {
     for (std::size_t sent = 0; sent < bytes.size();) {
@@ -38,9 +48,9 @@ bool SendAll(int socket, const std::string& bytes) {
 void Apply(const lua_wire::Message& m) {
     const std::string first = m.fields.empty() ? std::string() : m.fields[0];
     switch (m.kind) {
-        case Kind::Info: engine::Log::Info(first); break;
-        case Kind::Warning: engine::Log::Warning(first); break;
-        case Kind::Error: engine::Log::Error(first); break;
+        case Kind::Info: engine::Log::Info(helpers::OneLine(first)); break;
+        case Kind::Warning: engine::Log::Warning(helpers::OneLine(first)); break;
+        case Kind::Error: engine::Log::Error(helpers::OneLine(first)); break;
         case Kind::Event: engine::EventDispatcher::Send(first); break;
         case Kind::Seconds:
             if (auto seconds = m.fields.size() == 2 ? lua_wire::ParseSeconds(m.fields[1]) : std::nullopt)
@@ -76,7 +86,11 @@ bool LuaEnv::Start(std::string& error) {
     posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
     std::string path = HostPath();
     char* argv[] = {path.data(), nullptr};
-    int failed = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ);
+    std::vector<std::string> environment = HostEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    int failed = posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pair[1]);
     if (failed) {
@@ -104,9 +118,12 @@ std::string LuaEnv::Stop() {
     return "the Lua host ended";
 }
 
-LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chunkName, std::string& error) {
+LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chunkName, Clock::time_point budgetEnd,
+                                 std::string& error) {
     if (pid_ < 0 && !Start(error)) return Outcome::NotStarted;
-    auto deadline = Clock::now() + std::chrono::duration<double>(kSecondsPerScript);
+    auto own = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kSecondsPerScript));
+    const bool budgetFirst = budgetEnd < own;
+    const auto deadline = budgetFirst ? budgetEnd : own;
     std::string run = lua_wire::Encode(
         {Kind::Run,
          {chunkName, text, lua_wire::SecondsText(HotfixSettings::SecondsPerQuestion(QuizMode::Judgement)),
@@ -125,8 +142,11 @@ LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chu
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             Stop();
-            error = "it ran longer than " + lua_wire::SecondsText(static_cast<float>(kSecondsPerScript)) +
-                  " seconds and was stopped";
+            error = budgetFirst ? "it was stopped when the hotfix scripts of this start had used their " +
+                                    lua_wire::SecondsText(static_cast<float>(engine::limits::kScriptsSecondsPerStart)) +
+                                    " seconds"
+                              : "it ran longer than " + lua_wire::SecondsText(static_cast<float>(kSecondsPerScript)) +
+                                    " seconds and was stopped";
             return Outcome::Failed;
         }
         ssize_t n = recv(socket_, buffer, sizeof buffer, 0);
@@ -148,6 +168,7 @@ LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chu
                 Apply(*message);
                 continue;
             }
+            ++chunksRun_;
             if (message->fields.size() == 1 && message->fields[0] == "ok") return Outcome::Ok;
             error = message->fields.size() == 2 ? message->fields[1] : "unknown error";
             return Outcome::Failed;
@@ -160,14 +181,16 @@ LuaEnv::Outcome LuaEnv::Exchange(const std::string& text, const std::string& chu
     }
 }
 
-bool LuaEnv::DoString(const std::string& text, const std::string& chunkName, const std::string& script) {
-    std::string why;
-    Outcome outcome = Exchange(text, chunkName, why);
-    if (outcome == Outcome::HostGone) outcome = Exchange(text, chunkName, why);  // it ended while idle
+bool LuaEnv::DoString(const std::string& text, const std::string& chunkName, const std::string& script,
+                      Clock::time_point budgetEnd) {
+    std::string error;
+    Outcome outcome = Exchange(text, chunkName, budgetEnd, error);
+    if (outcome == Outcome::HostGone) outcome = Exchange(text, chunkName, budgetEnd, error);  // it ended while idle
     if (outcome == Outcome::NotStarted)
-        engine::Log::Error("Lua hotfix script " + script + " not run: the Lua host cannot be started (" + why + ")");
+        engine::Log::Error(helpers::OneLine("Lua hotfix script " + script + " not run: the Lua host cannot be started (" +
+                                            error + ")"));
     else if (outcome != Outcome::Ok)
-        engine::Log::Error("Lua hotfix script " + script + " failed: " + why);
+        engine::Log::Error(helpers::OneLine("Lua hotfix script " + script + " failed: " + error));
     return outcome == Outcome::Ok;
 }
 

@@ -3,9 +3,12 @@
 #include "content/json_tool.h"
 #include "content/named_instance.h"
 #include "engine/log.h"
+#include "engine/content_limits.h"
 #include "engine/resources.h"
 #include "engine/service.h"
 #include "engine/world.h"
+#include "helpers/text_format.h"
+#include "helpers/text_lines.h"
 
 namespace content {
 
@@ -77,21 +80,32 @@ void LuaHotfixMgr::ParseHotFixConfig(const std::string& configstr) {
     });
 }
 
+// The scripts of one pass share one time budget: many scripts that each stay within their own
+// deadline cannot hold the boot for long either.
 void LuaHotfixMgr::RunScripts(const BundlePtr& bundle, const std::vector<LuaHotFixConfig>& configs) {
     if (!m_luaenv()) m_luaenv() = std::make_unique<LuaEnv>();
+    const auto budgetEnd = LuaEnv::Clock::now() + std::chrono::duration_cast<LuaEnv::Clock::duration>(
+                                                      std::chrono::duration<double>(engine::limits::kScriptsSecondsPerStart));
     for (const LuaHotFixConfig& config : configs) {
+        const std::string name = helpers::OneLine(config.LuaFileName);
+        if (LuaEnv::Clock::now() >= budgetEnd) {
+            engine::Log::Error("Lua hotfix script " + name + " not run: the hotfix scripts of this start used their " +
+                               helpers::FormatFloat(static_cast<float>(engine::limits::kScriptsSecondsPerStart)) +
+                               " seconds");
+            continue;
+        }
         std::optional<std::string> text =
             bundle->Contains(config.LuaFileName) ? bundle->LoadText(config.LuaFileName) : std::nullopt;
         if (!text) {
-            engine::Log::Error("LoadLocalAssetBundleList _bundle is null:" + config.LuaFileName);
+            engine::Log::Error("LoadLocalAssetBundleList _bundle is null:" + name);
             text = engine::Resources::LoadText("Lua/" + config.LuaFileName);
         }
         if (!text) {
-            engine::Log::Error("hotfix script " + config.LuaFileName + " is neither in luabundle.ab nor in Lua/");
+            engine::Log::Error("hotfix script " + name + " is neither in luabundle.ab nor in Lua/");
             continue;
         }
-        engine::Log::Info("_luatext:" + *text);
-        m_luaenv()->DoString(*text, "chunk", config.LuaFileName);
+        engine::Log::Info("_luatext:" + helpers::OneLine(*text));
+        m_luaenv()->DoString(*text, "chunk", config.LuaFileName, budgetEnd);
     }
 }
 

@@ -12,15 +12,18 @@
 //   quizbolt.version                                                 the application's version
 //
 // print writes an info line. Each call becomes a message to the game, which applies it.
-// Nothing one script does to shared types can change what later scripts see: the string
-// metatable cannot be read or changed, string methods come from a copy of the library that
-// scripts cannot reach, and finalizers (__gc) are refused. Memory is bounded here; time is
+// Each script runs in an environment of its own: its globals end with it, and the shared
+// libraries (string, table, math, utf8, coroutine, quizbolt) are read-only proxies, so nothing
+// one script does reaches a later one. The string metatable cannot be read or changed, string
+// methods come from a copy of the library that scripts cannot reach, finalizers (__gc) are
+// refused, and collectgarbage only collects and counts. Memory is bounded here; time is
 // bounded by the game, which stops the whole process.
 #include <cstddef>
 #include <functional>
 #include <string>
 
 #include "content/lua_wire.h"
+#include "engine/content_limits.h"
 
 struct lua_State;
 
@@ -37,7 +40,7 @@ public:
     // Runs text as one text chunk; empty when it ran to its end, else the reason it failed.
     std::string Run(const std::string& text, const std::string& chunkName);
 
-    static constexpr std::size_t kMemoryLimit = 64u << 20;
+    static constexpr std::size_t kMemoryLimit = engine::limits::kScriptMemoryBytes;
 
 private:
     static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);

@@ -1,7 +1,7 @@
 #pragma once
 // Limits on what content read from outside (bundles, tables, templates, UI packages, clips,
-// scripts) may ask for. Content past a limit is refused with an error line; none of these is
-// reached by the game's own content.
+// scripts, server answers) may ask for, each field and each whole. Content past a limit is
+// refused with an error line; none of these is reached by the game's own content.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,14 +24,23 @@ inline constexpr int kTemplateObjects = 100000;
 // Levels of nested components in a UI package, counting references and lists' items.
 inline constexpr int kUiDepth = 32;
 
-// Counts: copies a pool record creates in advance, items a UI list builds at once.
+// Objects of one UI package as a whole (every component's objects, list items and references
+// counted as built), and of one component as it is created. A package past either is refused
+// whole, and the game uses its built-in package instead.
+inline constexpr long kUiPackageObjects = 200000;
+inline constexpr long kUiComponentObjects = 50000;
+
+// Counts: copies a pool record creates in advance, and all records together; items a UI list
+// builds at once.
 inline constexpr int kPoolCopies = 1000;
+inline constexpr long kPoolCopiesTotal = 5000;
 inline constexpr int kListItems = 10000;
 // Dependency names in a platform manifest: listed by one bundle, and by all its bundles
 // together. Each one is a bundle a load reads first.
 inline constexpr int kBundleDependencies = 1024;
 inline constexpr int kManifestDependencies = 1 << 18;
-// Pixels on either side of an image decoded from content.
+// Pixels on either side of an image decoded from content, read from the image's header before
+// it is decoded; formats whose header is not read here are refused.
 inline constexpr int kImageSide = 8192;
 // Particles a particle system keeps alive at once.
 inline constexpr int kParticles = 10000;
@@ -44,5 +53,12 @@ inline constexpr std::uint64_t kReleaseFileBytes = std::uint64_t{1} << 30;
 // The whole hot-update pass at boot, however many bundles it fetches: past it the game runs on
 // what it has.
 inline constexpr double kUpdatePassSeconds = 60;
+
+// Hotfix scripts: wall-clock time of one script and of all the scripts of one start, bytes of
+// log lines and events one script may send back, memory of the Lua host's interpreter.
+inline constexpr double kScriptSeconds = 2.0;
+inline constexpr double kScriptsSecondsPerStart = 6.0;
+inline constexpr std::size_t kScriptOutputBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kScriptMemoryBytes = std::size_t{64} << 20;
 
 }  // namespace engine::limits

@@ -49,6 +49,24 @@ std::optional<std::string_view> SecondField(std::string_view line) {
     return rest.substr(0, rest.find('|'));
 }
 
+std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto byte = static_cast<unsigned char>(ch);
+        if ((byte >= 0x20 && byte != 0x7f) || ch == '\t') out += ch;
+        else if (ch == '\n') out += "\\n";
+        else if (ch == '\r') out += "\\r";
+        else {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> ReadTextFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

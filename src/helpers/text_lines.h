@@ -19,6 +19,11 @@ std::string_view FirstField(std::string_view line);
 // The text between the first and the second "|"; nothing when the line has no "|".
 std::optional<std::string_view> SecondField(std::string_view line);
 
+// The text as one log line: line feeds, carriage returns and the other control characters
+// (C0 and DEL, but not the tab) written as escapes ("\n", "\r", "\x1b"), so that no text can
+// start a line of its own or move the terminal's cursor. Other bytes, UTF-8 included, stay.
+std::string OneLine(std::string_view text);
+
 // Whole-file helpers; nothing when the file cannot be read.
 std::optional<std::string> ReadTextFile(const std::string& path);
 // Appends text followed by a line feed; false and an error line when it cannot.

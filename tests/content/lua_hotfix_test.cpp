@@ -89,15 +89,14 @@ TEST_F(LuaHotfixTest, BundledScriptsRunInTableOrderAndAMissingOneRunsFromTheBuil
                                                         "built-in two", "bundled three"}));
 }
 
-TEST_F(LuaHotfixTest, InitTwiceRunsTheScriptsTwiceInOneEnvironment) {
+// Each run of a script starts from a fresh environment: what the first run left is gone.
+TEST_F(LuaHotfixTest, InitTwiceRunsTheScriptsTwiceEachInAFreshEnvironment) {
     const char* table = R"([{"LuaFileName": "count"}])";
     WriteBundles(table, {{"count.lua", "initTwiceRuns = (initTwiceRuns or 0) + 1\n"
                                        "quizbolt.log('bundled run ' .. initTwiceRuns)"}});
-    // The environment is the process's: forget counts of earlier runs of this test.
-    if (LuaHotfixMgr::m_luaenv()) LuaHotfixMgr::m_luaenv()->DoString("initTwiceRuns = nil", "chunk", "reset");
     EXPECT_EQ(InitAndSettle(), 1);
     EXPECT_EQ(InitAndSettle(), 1);
-    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"bundled run 1", "bundled run 2"}));
+    EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"bundled run 1", "bundled run 1"}));
 }
 
 TEST_F(LuaHotfixTest, AFailingScriptIsNamedAndTheNextOneStillRuns) {
@@ -173,34 +172,126 @@ TEST_F(LuaSandboxTest, RefusesWhatReachesOutsideTheGame) {
 // finalizer, time inside C functions, and few instructions that each take long. Each is
 // stopped with an error line, and the next script runs.
 TEST_F(LuaSandboxTest, HostileScriptsAreStoppedAndTheNextOneRuns) {
-    const char* hostile[] = {
-        "while true do pcall(function() while true do end end) end",
-        "xpcall(function() error('x') end, function() while true do end end)",
-        "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
-        "string.rep('a', 20000):find('.-.-.-.-b')",
-        "while true do local s = string.rep('x', 2e7) end",
-        "while true do quizbolt.log(string.rep('y', 60000)) end",
-        "local t = {} for i = 1, 1e9 do t[i] = i end",
+    const struct {
+        const char* code;
+        const char* why;  // the start of the reason, when only one bound can stop it
+    } hostile[] = {
+        {"while true do pcall(function() while true do end end) end", "it ran longer than 2 seconds"},
+        {"xpcall(function() error('x') end, function() while true do end end)", ""},
+        {"setmetatable({}, {__gc = function() while true do end end}) collectgarbage()", ""},
+        {"string.rep('a', 20000):find('.-.-.-.-b')", ""},
+        {"while true do local s = string.rep('x', 2e7) end", ""},
+        {"while true do quizbolt.log(string.rep('y', 60000)) end", ""},
+        // Ends at once, so only the output cap stops it.
+        {"for i = 1, 40 do quizbolt.log(string.rep('y', 60000)) end", "it sent more than 1048576 bytes"},
+        {"local t = {} for i = 1, 1e9 do t[i] = i end", ""},
     };
-    for (const char* code : hostile) {
-        SCOPED_TRACE(code);
+    for (const auto& c : hostile) {
+        SCOPED_TRACE(c.code);
         h.log().Clear();
-        EXPECT_FALSE(env.DoString(code, "chunk", "hostile"));
-        EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script hostile failed: "));
+        EXPECT_FALSE(env.DoString(c.code, "chunk", "hostile"));
+        EXPECT_TRUE(h.log().ContainsPrefix(std::string("Lua hotfix script hostile failed: ") + c.why));
         EXPECT_TRUE(env.DoString("quizbolt.log('next one')", "chunk", "next"));
         EXPECT_TRUE(h.log().Contains("next one"));
     }
 }
 
-// One script cannot change what the shared types do in later ones.
-TEST_F(LuaSandboxTest, SharedTypesStayAsTheyWere) {
-    EXPECT_FALSE(env.DoString("getmetatable('').__index = function() return function() return 'hacked' end end",
-                              "chunk", "metatable"));
-    EXPECT_TRUE(env.DoString("string.upper = function() return 'hacked' end", "chunk", "library"));
-    EXPECT_TRUE(env.DoString("quizbolt.log(('abc'):upper() .. (getmetatable('') == false and ' sealed' or ''))",
-                             "chunk", "later"));
-    EXPECT_TRUE(h.log().Contains("ABC sealed"));
-    EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script metatable failed: "));
+// A script stopped by the budget of the whole start says so, not that it ran too long itself.
+TEST_F(LuaSandboxTest, TheBudgetOfTheStartCutsAScriptShort) {
+    EXPECT_FALSE(env.DoString("while true do end", "chunk", "late", content::LuaEnv::Clock::now()));
+    EXPECT_TRUE(h.log().Contains(
+        "Lua hotfix script late failed: it was stopped when the hotfix scripts of this start had used their 6 seconds"));
+}
+
+// Whatever one script does to what it was given, the next one sees the libraries, the table
+// "quizbolt" and the globals as they were.
+TEST_F(LuaSandboxTest, NothingOneScriptChangesReachesTheNext) {
+    const struct {
+        const char* tamper;
+        const char* probe;  // logs one line
+        const char* seen;
+    } cases[] = {
+        {"string.format = function() return 'hacked' end", "quizbolt.log(string.format('%d', 7))", "7"},
+        {"rawset(string, 'format', function() return 'hacked' end)", "quizbolt.log(string.format('%d', 7))", "7"},
+        {"local _, lib = pairs(string) lib.format = function() return 'hacked' end",
+         "quizbolt.log(string.format('%d', 7))", "7"},
+        {"for k in pairs(string) do string[k] = nil end", "quizbolt.log(('x'):rep(3) .. string.rep('y', 2))", "xxxyy"},
+        {"table.insert = nil math.floor = nil", "local t = {} table.insert(t, math.floor(2.5)) quizbolt.log(t[1])", "2"},
+        {"local log = quizbolt.log quizbolt.log = function(s) log('wrapped ' .. s) end", "quizbolt.log('plain')",
+         "plain"},
+        {"load('quizbolt.log = nil string.rep = nil')()", "quizbolt.log(string.rep('z', 2))", "zz"},
+        {"leaked = 'yes' print = nil", "print(tostring(leaked))", "nil"},
+        {"setmetatable(_G, {__index = function() return 'hooked' end})", "quizbolt.log(tostring(undefinedName))",
+         "nil"},
+        {"getmetatable(string).__index = {}", "quizbolt.log(string.upper('up'))", "UP"},
+        {"collectgarbage('stop')", "quizbolt.log(collectgarbage('count') > 0 and 'counted' or 'no')", "counted"},
+        // The finalizer check reads the field raw: an __index met on a looked-up field cannot
+        // add it behind the check.
+        {"local mt = setmetatable({}, {__index = function(t, k) rawset(t, '__gc', function() "
+         "quizbolt.log('finalized') end) end}) setmetatable({}, mt) collectgarbage()",
+         "collectgarbage() quizbolt.log('no finalizer')", "no finalizer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tamper);
+        h.log().Clear();
+        env.DoString(c.tamper, "chunk", "tamper");
+        ASSERT_TRUE(env.DoString(c.probe, "chunk", "probe"));
+        EXPECT_TRUE(h.log().Contains(c.seen)) << h.log().Texts().back();
+        EXPECT_FALSE(h.log().Contains("hacked") || h.log().Contains("wrapped plain") || h.log().Contains("finalized"));
+    }
+}
+
+// Within one script the libraries read as themselves, and changing them is an error there.
+TEST_F(LuaSandboxTest, SharedLibrariesAreReadOnlyProxies) {
+    ASSERT_TRUE(env.DoString(R"(
+        local names = 0
+        for name, f in pairs(string) do names = names + 1 end
+        assert(names > 10 and string.format == ("").format and getmetatable(string) == false)
+        assert(_G.string == string and _G._G == _G)
+        assert(load('return quizbolt')() == quizbolt)
+        quizbolt.log('proxies ' .. quizbolt.version)
+    )", "chunk", "reader"));
+    EXPECT_TRUE(h.log().ContainsPrefix("proxies "));
+    EXPECT_FALSE(env.DoString("math.pi = 3", "chunk", "writer"));
+    EXPECT_TRUE(h.log().ContainsPrefix("Lua hotfix script writer failed: [string \"chunk\"]:1: math is read-only"));
+}
+
+// A script writes one line per call, whatever its text holds; so does its error.
+TEST_F(LuaSandboxTest, WhatAScriptLogsStaysOneLine) {
+    const struct {
+        const char* code;
+        const char* line;
+    } cases[] = {
+        {"quizbolt.log('one\\nERROR forged')", "one\\nERROR forged"},
+        {"quizbolt.warn('a\\r\\27[2Jb')", "a\\r\\x1b[2Jb"},
+        {"print('x\\ny', 'z')", "x\\ny\tz"},
+        {"error('bad\\nERROR forged', 0)", "Lua hotfix script lines failed: bad\\nERROR forged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        h.log().Clear();
+        env.DoString(c.code, "chunk", "lines");
+        EXPECT_TRUE(h.log().Contains(c.line)) << h.log().Texts().back();
+        for (const std::string& text : h.log().Texts()) EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    }
+}
+
+// The host is started with none of the game's environment, its keys included.
+TEST_F(LuaSandboxTest, TheHostInheritsNoEnvironment) {
+    setenv("QUIZBOLT_AUTH_KEY", "not-for-scripts", 1);
+    ASSERT_TRUE(env.DoString("quizbolt.log('started')", "chunk", "start"));
+    unsetenv("QUIZBOLT_AUTH_KEY");
+    ASSERT_GT(env.hostPid(), 0);
+    std::string environment = testing_support::ReadFile("/proc/" + std::to_string(env.hostPid()) + "/environ");
+    for (std::size_t at = 0; at < environment.size();) {
+        std::size_t end = environment.find('\0', at);
+        std::string entry = environment.substr(at, end - at);
+        EXPECT_TRUE(entry.starts_with("ASAN_OPTIONS=") || entry.starts_with("UBSAN_OPTIONS=") ||
+                    entry.starts_with("LSAN_OPTIONS="))
+            << entry;
+        at = end == std::string::npos ? environment.size() : end + 1;
+    }
+    EXPECT_EQ(environment.find("not-for-scripts"), std::string::npos);
 }
 
 TEST_F(LuaSandboxTest, ScriptsReachTheDocumentedTable) {

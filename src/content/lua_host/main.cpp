@@ -14,6 +14,15 @@
 #include "content/lua_wire.h"
 #include "engine/world.h"
 
+// gcc names an address-sanitized build by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIZBOLT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIZBOLT_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 using content::lua_wire::Kind;
@@ -52,7 +61,7 @@ int main() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() == 1) return 1;
     close_range(3, ~0U, 0);  // the game's files and sockets are none of the host's business
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(QUIZBOLT_ADDRESS_SANITIZER)
     rlimit memory{kAddressSpace, kAddressSpace};  // sanitizers reserve far more address space
     setrlimit(RLIMIT_AS, &memory);
 #endif
