@@ -1,6 +1,7 @@
 #include "fuzz/target.h"
 
 #include <memory>
+#include <utility>
 
 #include "support/harness.h"
 
@@ -10,6 +11,16 @@ std::vector<Target>& Targets() {
     static std::vector<Target> targets;
     return targets;
 }
+
+namespace {
+
+std::size_t executed = 0;
+
+}  // namespace
+
+void Executed() { ++executed; }
+
+std::size_t TakeExecuted() { return std::exchange(executed, 0); }
 
 namespace {
 

@@ -26,6 +26,13 @@ struct Registration {
     Registration(const char* name, Entry entry) { Targets().push_back({name, entry}); }
 };
 
+// Called by a target when an input reached the work it fuzzes (an archive opened, a chunk run
+// by the interpreter, a document parsed), so that a target stopped short of its parser shows
+// as one that executed nothing.
+void Executed();
+// Inputs executed since the last call, and the counter cleared.
+std::size_t TakeExecuted();
+
 inline std::string Text(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }

@@ -9,6 +9,7 @@ QUIZBOLT_FUZZ_TARGET(bundle) {
     fuzzing::Engine();
     auto bundle = engine::AssetBundle::LoadFromMemory(std::vector<unsigned char>(data, data + size), "fuzz.ab");
     if (!bundle) return 0;
+    fuzzing::Executed();
     bundle->GetAllScenePaths();
     for (const std::string& asset : bundle->GetAllAssetNames()) {
         bundle->LoadText(asset);

@@ -52,5 +52,6 @@ QUIZBOLT_FUZZ_TARGET(hot_update) {
     // A pass that never ends is a hang: let the fuzzer's time-out report it.
     while (!h.RunUntilReal([&] { return done; }, 5)) {
     }
+    fuzzing::Executed();
     return 0;
 }

@@ -8,7 +8,9 @@
 QUIZBOLT_FUZZ_TARGET(lua_chunk) {
     fuzzing::Engine();
     static auto env = std::make_unique<content::LuaEnv>();
+    std::size_t before = env->chunksRun();
     env->DoString(fuzzing::Text(data, size), "chunk", "fuzz");
+    if (env->chunksRun() > before) fuzzing::Executed();
     content::HotfixSettings::Reset();
     return 0;
 }

@@ -8,7 +8,7 @@ QUIZBOLT_FUZZ_TARGET(settings_db) {
     {
         testing_support::TempDir dir;
         testing_support::WriteFile(dir / "settings.db", fuzzing::Text(data, size));
-        engine::PlayerPrefs::Open(dir.str());
+        if (engine::PlayerPrefs::Open(dir.str())) fuzzing::Executed();
         for (const std::string& key : engine::PlayerPrefs::Keys()) {
             engine::PlayerPrefs::GetInt(key);
             engine::PlayerPrefs::GetFloat(key);

@@ -7,7 +7,8 @@
 QUIZBOLT_FUZZ_TARGET(tables) {
     fuzzing::Engine();
     std::string text = fuzzing::Text(data, size);
-    content::JSONTool::ParseRecords<content::GameDefine::GameResItem>(text, "gameresources");
-    content::JSONTool::ParseRecords<content::LuaHotFixConfig>(text, "luahotfixconfig");
+    bool read = content::JSONTool::ParseRecords<content::GameDefine::GameResItem>(text, "gameresources").has_value();
+    read = content::JSONTool::ParseRecords<content::LuaHotFixConfig>(text, "luahotfixconfig").has_value() || read;
+    if (read) fuzzing::Executed();
     return 0;
 }

@@ -8,6 +8,7 @@ QUIZBOLT_FUZZ_TARGET(template) {
     testing_support::Harness& engine = fuzzing::Engine();
     auto t = engine::Template::Parse(fuzzing::Text(data, size), "fuzz");
     if (!t) return 0;
+    fuzzing::Executed();
     if (engine::GameObject* go = engine::GameObject::Instantiate(*t)) engine::GameObject::Destroy(go);
     engine.Step();
     return 0;

@@ -14,6 +14,6 @@ QUIZBOLT_FUZZ_TARGET(unzip) {
     rules.versionEntry = "versionfile";
     rules.limits.maxEntryBytes = 16u << 20;
     rules.limits.maxTotalBytes = 64u << 20;
-    content::UnzipArchive((dir / "Res.zip").string(), (dir / "out").string(), nullptr, rules);
+    if (content::UnzipArchive((dir / "Res.zip").string(), (dir / "out").string(), nullptr, rules)) fuzzing::Executed();
     return 0;
 }

@@ -5,5 +5,6 @@
 QUIZBOLT_FUZZ_TARGET(wav) {
     auto clip = engine::AudioClip::FromBytes(std::vector<unsigned char>(data, data + size), "fuzz");
     if (!clip || !(clip->length() >= 0)) __builtin_trap();
+    fuzzing::Executed();
     return 0;
 }

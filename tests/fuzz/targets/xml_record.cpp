@@ -28,6 +28,7 @@ QUIZBOLT_FUZZ_TARGET(xml_record) {
     std::string error;
     auto record = game::xml::FromXml<Record>(fuzzing::Text(data, size), error);
     if (!record) return 0;
+    fuzzing::Executed();
     std::string written = game::xml::ToXml(*record);
     auto back = game::xml::FromXml<Record>(written, error);
     if (!back || game::xml::ToXml(*back) != written || back->text != record->text) __builtin_trap();
