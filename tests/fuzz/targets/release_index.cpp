@@ -17,6 +17,7 @@ QUIZBOLT_FUZZ_TARGET(release_index) {
 
     content::ReleaseIndex index;
     if (!content::ParseReleaseIndex(bytes, index, error)) return 0;
+    fuzzing::Executed();
     // What the packer would write of it reads back as the same index, and its own signature holds.
     std::string written = content::ReleaseIndexJson(index);
     content::ReleaseIndex again;
