@@ -184,8 +184,18 @@ void NodePoolMgr::CreatePoolGameObject(const std::string& name, const TemplatePt
                            std::to_string(engine::limits::kPoolCopies) + " copies; that many are made");
         num = engine::limits::kPoolCopies;
     }
+    // Many records each within the bound could still fill the memory together.
+    long& made = engine::WorldValue<struct CopiesMadeKey, long>();
+    if (made + num > engine::limits::kPoolCopiesTotal) {
+        const long left = engine::limits::kPoolCopiesTotal - made;
+        engine::Log::Error("name:" + name + ",num:" + std::to_string(num) + " is above the limit of " +
+                           std::to_string(engine::limits::kPoolCopiesTotal) + " copies for all pools; " +
+                           std::to_string(left) + " are made");
+        num = static_cast<int>(left);
+    }
     m_NodePoolRoot = engine::GameObject::Find(kRootName);
     if (!m_NodePoolRoot) return;
+    made += num;
     for (int i = 0; i < num; ++i) {
         engine::GameObject* copy = engine::GameObject::Instantiate(*_prefab, m_NodePoolRoot->transform());
         RecoveryGameObject(name, copy);

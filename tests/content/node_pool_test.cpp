@@ -85,11 +85,37 @@ TEST_F(NodePoolTest, BadRequestsAreLogged) {
     EXPECT_TRUE(h.log().Contains("预制:Nope未加入配置"));
 }
 
-TEST_F(NodePoolTest, PoolSizeIsBoundedWithAnErrorLine) {
-    pool->CreatePoolGameObject("Spark", spark, 2147483647);
-    EXPECT_TRUE(h.log().Contains("name:Spark,num:2147483647 is above the limit of 1000 copies; that many are made"));
-    EXPECT_EQ(Idle("Spark"), 1000u);
+// A record is bounded by itself, and all records of the world together.
+struct BoundCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> records;
+    std::size_t idle;  // copies of the last record
+    std::string line;
+};
+
+class NodePoolBoundTest : public NodePoolTest, public ::testing::WithParamInterface<BoundCase> {};
+
+TEST_P(NodePoolBoundTest, PoolSizeIsBoundedWithAnErrorLine) {
+    const BoundCase& c = GetParam();
+    for (const auto& [name, num] : c.records) pool->CreatePoolGameObject(name, spark, num);
+    EXPECT_TRUE(h.log().Contains(c.line));
+    EXPECT_EQ(Idle(c.records.back().first), c.idle);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, NodePoolBoundTest,
+    ::testing::Values(
+        BoundCase{"one_record", {{"Spark", 2147483647}}, 1000,
+                  "name:Spark,num:2147483647 is above the limit of 1000 copies; that many are made"},
+        BoundCase{"all_records",
+                  {{"A", 1000}, {"B", 1000}, {"C", 1000}, {"D", 1000}, {"E", 700}, {"F", 600}},
+                  300,
+                  "name:F,num:600 is above the limit of 5000 copies for all pools; 300 are made"},
+        BoundCase{"none_left",
+                  {{"A", 1000}, {"B", 1000}, {"C", 1000}, {"D", 1000}, {"E", 1000}, {"F", 5}},
+                  0,
+                  "name:F,num:5 is above the limit of 5000 copies for all pools; 0 are made"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NodePoolTest, ReturnedCopyIsReset) {
     GameObject* copy = GameObject::Instantiate(*spark);
