@@ -29,6 +29,8 @@ QUIZBOLT_FORWARD(ttf, SDL_Surface*, TTF_RenderUTF8_Blended_Wrapped,
                  (TTF_Font* font, const char* text, SDL_Color fg, Uint32 wrap), (font, text, fg, wrap), nullptr)
 
 QUIZBOLT_FORWARD(image, SDL_Surface*, IMG_Load_RW, (SDL_RWops* source, int freeSource), (source, freeSource), nullptr)
+QUIZBOLT_FORWARD(image, SDL_Surface*, IMG_LoadTyped_RW, (SDL_RWops* source, int freeSource, const char* type),
+                 (source, freeSource, type), nullptr)
 QUIZBOLT_FORWARD(image, int, IMG_SavePNG, (SDL_Surface* surface, const char* file), (surface, file), -1)
 
 QUIZBOLT_FORWARD(mixer, int, Mix_Init, (int flags), (flags), 0)

@@ -170,13 +170,18 @@ void SdlCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst, flo
         // Decoding allocates what the header declares: a small file may claim gigabytes.
         std::string why;
         SDL_Surface* surface = nullptr;
+        // Only the formats whose header is read here: any other (PNM, BMP, GIF, TGA...) could
+        // claim any size unchecked.
         auto size = texture.DeclaredSize();
-        if (size && (size->first > engine::limits::kImageSide || size->second > engine::limits::kImageSide)) {
+        if (!size) {
+            why = "it is not a PNG or JPEG image whose size its header gives";
+        } else if (size->first > engine::limits::kImageSide || size->second > engine::limits::kImageSide) {
             why = "it declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
                   " pixels, above the limit of " + std::to_string(engine::limits::kImageSide) + " a side";
         } else {
             SDL_RWops* rw = SDL_RWFromConstMem(texture.bytes().data(), static_cast<int>(texture.bytes().size()));
-            surface = rw ? IMG_Load_RW(rw, 0) : nullptr;
+            const char* type = texture.bytes()[0] == 0x89 ? "PNG" : "JPG";
+            surface = rw ? IMG_LoadTyped_RW(rw, 0, type) : nullptr;
             if (rw) SDL_RWclose(rw);
             if (!surface) why = IMG_GetError();
         }

@@ -18,7 +18,8 @@ public:
     const std::vector<unsigned char>& bytes() const { return bytes_; }
     // Width and height as the PNG or JPEG header declares them, read without decoding; nothing
     // for other formats or a cut header. A back end checks them against limits::kImageSide
-    // before it decodes, since decoding allocates what the header claims.
+    // before it decodes, since decoding allocates what the header claims, and decodes no image
+    // whose size this cannot read.
     std::optional<std::pair<int, int>> DeclaredSize() const;
     // Filled by the back end that decodes it (pixel size and its own handle).
     int width = 0;

@@ -121,6 +121,36 @@ TEST_F(CanvasTest, ImagesLargerThanTheLimitAreNotDecoded) {
     EXPECT_EQ(wide->width, 0);  // not decoded
     EXPECT_EQ(At(10, 10).r, 0);
     EXPECT_TRUE(log.Contains("cannot decode the image 8193x1: it declares 8193x1 pixels, above the limit of 8192 a side"));
+
+    // Formats whose header is not read here are not decoded at all: each of these few bytes
+    // claims 20000x20000 pixels.
+    auto le = [](std::vector<unsigned char>& b, unsigned value, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    std::vector<unsigned char> pnm = {'P', '6', '\n', '2', '0', '0', '0', '0', ' ', '2', '0', '0', '0', '0', '\n', '2', '5', '5', '\n'};
+    pnm.resize(83, 0x7f);
+    std::vector<unsigned char> bmp = {'B', 'M'};
+    le(bmp, 0, 4 * 3);
+    bmp[10] = 54;
+    le(bmp, 40, 4);
+    le(bmp, 20000, 4);
+    le(bmp, 20000, 4);
+    le(bmp, 1, 2);
+    le(bmp, 24, 2);
+    le(bmp, 0, 24);
+    std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a'};
+    le(gif, 20000, 2);
+    le(gif, 20000, 2);
+    le(gif, 0, 3);
+    const std::pair<const char*, std::vector<unsigned char>> others[] = {{"big.pnm", pnm}, {"big.bmp", bmp}, {"big.gif", gif}};
+    for (const auto& [name, bytes] : others) {
+        SCOPED_TRACE(name);
+        auto image = engine::Texture::FromBytes(bytes, name);
+        canvas_->DrawImage(*image, {0, 0, 200, 200}, 1.0f);
+        EXPECT_EQ(image->width, 0);
+        EXPECT_TRUE(log.Contains(std::string("cannot decode the image ") + name +
+                                 ": it is not a PNG or JPEG image whose size its header gives"));
+    }
 }
 
 TEST_F(CanvasTest, ChineseTextIsDrawnInsideItsBox) {
