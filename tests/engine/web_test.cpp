@@ -1,6 +1,7 @@
 #include "engine/web.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,21 @@ using testing_support::TempDir;
 namespace {
 
 const std::string kBig(4096, 'x');
+
+// text as a gzip stream (a few dozen bytes for kBig).
+std::string Gzip(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 // One server for the whole suite; the routes cover every answer the cases need.
 struct Site {
@@ -49,6 +65,11 @@ struct Site {
             res.set_content("nope", "text/plain");
         });
         r.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(kBig, "text/plain"); });
+        // Far fewer bytes on the wire than the bound; the decoded answer is what counts.
+        r.Get("/big-gzip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(Gzip(kBig), "text/plain");
+        });
         r.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
                 for (int i = 0; i < 4; ++i) sink.write(kBig.data(), 1024);
@@ -223,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                                WebResult::ConnectionError},
                       SizeCase{"file", [](const Site& s) { return s.File("big.txt"); }, 1000,
                                WebResult::ConnectionError},
+                      SizeCase{"gzip", [](const Site& s) { return s.Url("/big-gzip"); }, 1000,
+                               WebResult::ConnectionError},
+                      SizeCase{"gzip_at_bound", [](const Site& s) { return s.Url("/big-gzip"); }, 4096,
+                               WebResult::Success},
                       SizeCase{"exactly_at_bound", [](const Site& s) { return s.Url("/big-chunked"); }, 4096,
                                WebResult::Success},
                       SizeCase{"file_at_bound", [](const Site& s) { return s.File("big.txt"); }, 4096,
