@@ -6,6 +6,7 @@
 
 #include "e2e/game_process.h"
 #include "support/harness.h"
+#include "support/http_server.h"
 #include "support/nginx_server.h"
 #include "ws_echo/echo_server.h"
 
@@ -22,18 +23,40 @@ bool TextBecomes(GameProcess& g, const std::string& path, const std::string& wan
     return g.Do(wait) == "ok " + wait;
 }
 
+// The scene as shipped, its console pointed at url (and trusting caFile), into resources.
+void WriteConsoleScene(const TempDir& resources, const std::string& url, const std::string& caFile = "") {
+    std::string scene = ReadFile(testing_support::SourceResources() + "/Scenes/WSConsole.json");
+    const std::string shipped = "\"url\": \"ws://127.0.0.1:8080/web1/ws\"";
+    size_t at = scene.find(shipped);
+    ASSERT_NE(at, std::string::npos);
+    std::string fields = "\"url\": \"" + url + "\"";
+    if (!caFile.empty()) fields += ", \"caFile\": \"" + caFile + "\"";
+    scene.replace(at, shipped.size(), fields);
+    WriteFile(resources / "Scenes/WSConsole.json", scene);
+}
+
+// Types text into the console's field, emptied first, sends it, and waits for its echo.
+bool SendTyped(GameProcess& g, const std::string& text, int erase) {
+    if (!g.Click("scene:WSConsole/Msg")) return false;
+    for (int i = 0; i < erase; ++i)
+        if (!g.Key("Backspace")) return false;
+    return g.Do("type " + text) == "ok type " + text && g.Frames(1) && g.Click("scene:WSConsole/Send") &&
+           TextBecomes(g, "scene:WSConsole/Console/Text", "Message: " + text);
+}
+
+// Nothing the console did was a warning or an error.
+void ExpectNoProblems(GameProcess& g) {
+    for (const char* level : {"[warning]", "[error]"}) EXPECT_EQ(g.log().find(level), std::string::npos) << g.log();
+}
+
 bool IsPng(const std::string& file) { return ReadFile(file).compare(1, 3, "PNG") == 0; }
 
 TEST(WSConsoleScene, ATypedMessageComesBackFromTheEchoServer) {
     ws_echo::EchoServer server;
     std::string error;
     ASSERT_TRUE(server.Start(0, error)) << error;
-    // The scene as shipped, pointed at this test's server.
     TempDir data, resources;
-    std::string scene = ReadFile(testing_support::SourceResources() + "/Scenes/WSConsole.json");
-    for (size_t at; (at = scene.find("127.0.0.1:8080")) != std::string::npos;)
-        scene.replace(at, 14, "127.0.0.1:" + std::to_string(server.port()));
-    WriteFile(resources / "Scenes/WSConsole.json", scene);
+    WriteConsoleScene(resources, server.Url("/web1/ws"));
 
     GameProcess g(data.str(), "skip", {"--resources", resources.str(), "--scene", "WSConsole"});
     ASSERT_TRUE(g.Frames(1));
@@ -64,7 +87,34 @@ TEST(WSConsoleScene, ATypedMessageComesBackFromTheEchoServer) {
     ASSERT_TRUE(g.Click("scene:WSConsole/Connect"));
     ASSERT_TRUE(TextBecomes(g, label, "Message: Connected"));
     EXPECT_EQ(g.LogCount("connected"), 2);
+
+    // Our close, and Connect at once: the old connection closes, the new one opens.
+    ASSERT_TRUE(g.Click("scene:WSConsole/Close"));
+    ASSERT_TRUE(g.Click("scene:WSConsole/Connect"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (g.LogCount("connected") < 3 && std::chrono::steady_clock::now() < deadline) ASSERT_TRUE(g.Frames(1));
+    EXPECT_EQ(g.LogCount("connected"), 3);
+    EXPECT_EQ(g.Text(label), "Message: Connected");
+    ASSERT_TRUE(SendTyped(g, "again", 14));
     EXPECT_EQ(g.Quit(), 0);
+    ExpectNoProblems(g);
+}
+
+TEST(WSConsoleScene, OverTlsTrustingTheCaFileOfTheScene) {
+    TempDir data, resources, certs;
+    ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(certs.path()));
+    ws_echo::EchoServer server;
+    std::string error;
+    ASSERT_TRUE(server.StartTls(0, (certs / "cert.pem").string(), (certs / "key.pem").string(), error)) << error;
+    WriteConsoleScene(resources, server.Url("/web1/ws"), (certs / "cert.pem").string());
+    GameProcess g(data.str(), "skip", {"--resources", resources.str(), "--scene", "WSConsole"});
+    const std::string label = "scene:WSConsole/Console/Text";
+    ASSERT_TRUE(g.Frames(1));
+    ASSERT_TRUE(g.Click("scene:WSConsole/Connect"));
+    ASSERT_TRUE(TextBecomes(g, label, "Message: Connected")) << g.log();
+    ASSERT_TRUE(SendTyped(g, "over tls", 0));
+    EXPECT_EQ(g.Quit(), 0);
+    ExpectNoProblems(g);
 }
 
 // quizbolt-pack puts development scenes into the all-scenes bundle; --scene-bundle opens one of

@@ -21,8 +21,9 @@ bool WritePem(const std::filesystem::path& file, const std::function<int(FILE*)>
     return std::fclose(f) == 0 && ok;
 }
 
-// A key and a certificate valid for the address 127.0.0.1, as cert.pem and key.pem.
-bool WriteSelfSignedCertificate(const std::filesystem::path& folder) {
+}  // namespace
+
+bool WriteSelfSignedCertificate(const std::filesystem::path& folder, const std::string& altName) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
     bool ok = key && cert;
@@ -39,7 +40,7 @@ bool WriteSelfSignedCertificate(const std::filesystem::path& folder) {
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);
         X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-        X509_EXTENSION* alt = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+        X509_EXTENSION* alt = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, altName.c_str());
         ok = alt && X509_add_ext(cert, alt, -1) == 1;
         X509_EXTENSION_free(alt);
         ok = ok && X509_sign(cert, key, EVP_sha256()) > 0;
@@ -52,8 +53,6 @@ bool WriteSelfSignedCertificate(const std::filesystem::path& folder) {
     EVP_PKEY_free(key);
     return ok;
 }
-
-}  // namespace
 
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {}
 

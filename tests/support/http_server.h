@@ -48,6 +48,10 @@ private:
     bool keepAlive_ = false;
 };
 
+// A fresh key and a self-signed certificate for altName (as OpenSSL writes a subject
+// alternative name: "IP:127.0.0.1", "DNS:example.org"), as cert.pem and key.pem in folder.
+bool WriteSelfSignedCertificate(const std::filesystem::path& folder, const std::string& altName = "IP:127.0.0.1");
+
 // A port on 127.0.0.1 that refuses connections: bound while the object lives, never listening.
 class DeadPort {
 public:

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/web.h"
+#include "services/net/net_log.h"
 #include "services/net/net_settings.h"
 
 namespace services {
@@ -18,16 +19,7 @@ using engine::WebResult;
 
 constexpr const char* kJson = "application/json";
 
-// An answer goes to the log whole unless it is very long: a server's page is not worth
-// megabytes of log.
-constexpr std::size_t kLoggedBodyBytes = 64 * 1024;
-
-void LogBody(const std::string& body) {
-    if (body.size() <= kLoggedBodyBytes) return Log::Info(body);
-    std::size_t cut = kLoggedBodyBytes;
-    while (cut > 0 && (static_cast<unsigned char>(body[cut]) & 0xC0) == 0x80) --cut;  // a character border
-    Log::Info(body.substr(0, cut) + "... (" + std::to_string(body.size()) + " bytes)");
-}
+void LogBody(const std::string& body) { Log::Info(CutForLog(body)); }
 
 void AddAuthHeaders(WebRequest& request) {
     request.SetHeader("Content-Type", kJson);

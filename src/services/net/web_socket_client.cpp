@@ -1,9 +1,15 @@
 #include "services/net/web_socket_client.h"
 
-#include <boost/asio/connect.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <chrono>
 #include <deque>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/web.h"
 #include "engine/world.h"
 
 namespace services {
@@ -21,25 +28,32 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 namespace net = boost::asio;
+namespace ssl = net::ssl;
 using tcp = net::ip::tcp;
 
-constexpr auto kConnectTimeout = std::chrono::seconds(10);
-
 struct Endpoint {
+    bool tls = false;
     std::string host, port, target;
 };
 
-// "ws://host[:port][/path][?query]"; the reason in why when it is not one.
+// "ws[s]://host[:port][/path][?query]"; the reason in error when it is not one.
 std::optional<Endpoint> ParseUrl(const std::string& url, std::string& error) {
-    const std::string scheme = "ws://";
-    if (url.compare(0, scheme.size(), scheme) != 0) {
-        error = "not a ws:// URL";
+    Endpoint e;
+    std::string rest;
+    if (url.starts_with("ws://")) {
+        rest = url.substr(5);
+        e.port = "80";
+    } else if (url.starts_with("wss://")) {
+        rest = url.substr(6);
+        e.tls = true;
+        e.port = "443";
+    } else {
+        error = "not a ws:// or wss:// URL";
         return std::nullopt;
     }
-    std::string rest = url.substr(scheme.size());
     size_t slash = rest.find_first_of("/?");
     std::string authority = rest.substr(0, slash);
-    Endpoint e{"", "80", slash == std::string::npos ? "/" : rest.substr(slash)};
+    e.target = slash == std::string::npos ? "/" : rest.substr(slash);
     if (e.target[0] == '?') e.target = "/" + e.target;
     std::string port;
     if (!authority.empty() && authority[0] == '[') {  // [IPv6]:port
@@ -81,107 +95,250 @@ struct Closed {
 };
 using Event = std::variant<Opened, Message, WebSocketClient::Error, Closed>;
 
+std::chrono::steady_clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
 }  // namespace
 
+// What every kind of connection shares: the state, the events of the last poll, the one timer
+// that bounds opening and closing.
 struct WebSocketClient::Impl {
-    explicit Impl(const std::string& u) : url(u) {}
+    Impl(const std::string& u, std::string ca) : url(u), caFile(std::move(ca)) {}
+    virtual ~Impl() = default;
 
     const std::string& url;
+    const std::string caFile;
     net::io_context ioc;
     tcp::resolver resolver{ioc};
-    websocket::stream<beast::tcp_stream> ws{ioc};
-    beast::flat_buffer buffer;
-    websocket::response_type response;
-    Endpoint endpoint;
-    std::deque<std::string> outbox;
-    bool writing = false;
+    net::steady_timer deadline{ioc};
+    std::string deadlineWhy;  // set when the deadline has cut the connection
     State state = State::Built;
     std::vector<Event> events;
     engine::World* world = nullptr;
     int hook = 0;
 
-    // The one event that ends the connection.
-    void Fail(const beast::error_code& ec, bool hasResponse = false) {
-        if (state == State::Closed) return;
+    virtual void Open(const Endpoint& endpoint) = 0;
+    virtual void Write(const std::string& text) = 0;
+    virtual void StartClose() = 0;
+    virtual void Abort() = 0;  // ends every operation at once; their handlers run in the next poll
+
+    void Report(Event event) {
         state = State::Closed;
-        Error e{ec.message(), hasResponse, 0, {}};
-        if (hasResponse) {
-            e.statusCode = static_cast<int>(response.result_int());
-            e.statusMessage = std::string(response.reason());
+        deadline.cancel();
+        events.push_back(std::move(event));
+    }
+
+    // The one event that ends a connection that did not close.
+    void Fail(const beast::error_code& ec, const websocket::response_type* response = nullptr) {
+        if (state == State::Closed) return;
+        Error e{deadlineWhy.empty() ? ec.message() : deadlineWhy, response != nullptr, 0, {}};
+        if (response) {
+            e.statusCode = static_cast<int>(response->result_int());
+            e.statusMessage = std::string(response->reason());
         }
         engine::Log::Warning("WebSocket " + url + ": " + e.message);
-        events.emplace_back(std::move(e));
+        Report(std::move(e));
+    }
+
+    void Closes(const websocket::close_reason& why) {
+        if (state == State::Closed) return;
+        Report(Closed{why.code, std::string(why.reason.data(), why.reason.size())});
+    }
+
+    // After the time given, whatever still runs is cut.
+    void CutAfter(double seconds, std::string why) {
+        deadline.expires_after(Seconds(seconds));
+        deadline.async_wait([this, why = std::move(why)](beast::error_code ec) {
+            if (ec || state == State::Closed) return;
+            deadlineWhy = why;
+            Abort();
+        });
     }
 
     void Connect() {
-        std::string why;
-        std::optional<Endpoint> parsed = ParseUrl(url, why);
+        std::string error;
+        std::optional<Endpoint> parsed = ParseUrl(url, error);
         if (!parsed) {
-            state = State::Closed;
-            engine::Log::Warning("WebSocket " + url + ": " + why);
-            events.emplace_back(Error{why, false, 0, {}});
+            engine::Log::Warning("WebSocket " + url + ": " + error);
+            Report(Error{error, false, 0, {}});
             return;
         }
-        endpoint = *parsed;
         state = State::Connecting;
-        ws.read_message_max(kMaxMessageBytes);
+        long seconds = engine::WebRequest::settings().connectTimeoutSeconds;
+        CutAfter(static_cast<double>(seconds), "no connection within " + std::to_string(seconds) + " s");
+        Open(*parsed);
+    }
+};
+
+namespace {
+
+using PlainStream = websocket::stream<beast::tcp_stream>;
+using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+
+// Makes the TLS layer check the server's certificate: trusted by the system (or the CA file
+// given) and issued to the host the URL names. False with the reason in error.
+bool VerifyServer(ssl::context& context, SSL* ssl, const std::string& host, const std::string& caFile, std::string& error) {
+    beast::error_code ec;
+    if (caFile.empty()) context.set_default_verify_paths(ec);
+    else context.load_verify_file(caFile, ec);
+    if (ec) {
+        error = (caFile.empty() ? "the system's certificates" : "the CA file " + caFile) + " cannot be read: " + ec.message();
+        return false;
+    }
+    context.set_verify_mode(ssl::verify_peer);
+    SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
+    X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
+    beast::error_code notAddress;
+    net::ip::make_address(host, notAddress);
+    bool named = notAddress ? X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size()) == 1
+                            : X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    // The server name goes out for a host name only, as TLS wants.
+    if (named && notAddress) named = SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;
+    if (!named) error = "cannot check the server against \"" + host + "\"";
+    return named;
+}
+
+template <class Stream>
+struct Connection final : WebSocketClient::Impl {
+    Connection(const std::string& u, std::string ca) : Impl(u, std::move(ca)) {}
+    using State = WebSocketClient::State;
+
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+    using Context = std::conditional_t<kTls, ssl::context, std::monostate>;
+
+    Context context = MakeContext();
+    Stream ws = MakeStream();
+    beast::flat_buffer buffer;
+    websocket::response_type response;
+    Endpoint endpoint;
+    std::deque<std::string> outbox;
+    bool writing = false;
+
+    static Context MakeContext() {
+        if constexpr (kTls) return ssl::context(ssl::context::tls_client);
+        else return {};
+    }
+    Stream MakeStream() {
+        if constexpr (kTls) return Stream(ioc, context);
+        else return Stream(ioc);
+    }
+    auto& Tcp() { return beast::get_lowest_layer(ws); }
+
+    void Open(const Endpoint& e) override {
+        endpoint = e;
+        ws.read_message_max(WebSocketClient::kMaxMessageBytes);
         ws.text(true);
-        ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-        resolver.async_resolve(endpoint.host, endpoint.port, [this](beast::error_code ec, tcp::resolver::results_type found) {
+        // Our own deadline bounds opening and closing; no pings of our own.
+        ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
+        // The server's close frame: from here the connection only ends, within the close wait.
+        ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::close && state == State::Open) {
+                state = State::Closing;
+                CutAfter(WebSocketClient::kCloseWaitSeconds, "the server kept the connection after closing");
+            }
+        });
+        resolver.async_resolve(e.host, e.port, [this](beast::error_code ec, tcp::resolver::results_type found) {
             if (ec) return Fail(ec);
-            beast::get_lowest_layer(ws).expires_after(kConnectTimeout);
-            beast::get_lowest_layer(ws).async_connect(found, [this](beast::error_code ec, const tcp::endpoint&) {
+            Tcp().async_connect(found, [this](beast::error_code ec, const tcp::endpoint&) {
                 if (ec) return Fail(ec);
-                // From here the WebSocket's own time-outs apply.
-                beast::get_lowest_layer(ws).expires_never();
-                response.result(http::status::unknown);
-                std::string host = endpoint.host.find(':') == std::string::npos ? endpoint.host : "[" + endpoint.host + "]";
-                ws.async_handshake(response, host + ":" + endpoint.port, endpoint.target, [this](beast::error_code ec) {
-                    // The answer is kept only when a whole HTTP response came back.
-                    if (ec) return Fail(ec, response.result_int() != 0);
-                    state = State::Open;
-                    events.emplace_back(Opened{});
-                    Read();
-                });
+                if constexpr (kTls) {
+                    std::string error;
+                    if (!VerifyServer(context, ws.next_layer().native_handle(), endpoint.host, caFile, error)) {
+                        engine::Log::Warning("WebSocket " + url + ": " + error);
+                        Report(WebSocketClient::Error{error, false, 0, {}});
+                        Abort();
+                        return;
+                    }
+                    ws.next_layer().async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
+                        if (ec) return Fail(ec);
+                        Upgrade();
+                    });
+                } else {
+                    Upgrade();
+                }
             });
+        });
+    }
+
+    void Upgrade() {
+        response.result(http::status::unknown);
+        std::string host = endpoint.host.find(':') == std::string::npos ? endpoint.host : "[" + endpoint.host + "]";
+        ws.async_handshake(response, host + ":" + endpoint.port, endpoint.target, [this](beast::error_code ec) {
+            // The answer is kept only when a whole HTTP response came back.
+            if (ec) return Fail(ec, response.result_int() != 0 ? &response : nullptr);
+            deadline.cancel();
+            state = State::Open;
+            events.emplace_back(Opened{});
+            Read();
         });
     }
 
     void Read() {
         ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
-            if (ec == websocket::error::closed) {
-                if (state == State::Closed) return;
-                state = State::Closed;
-                const websocket::close_reason& why = ws.reason();
-                events.emplace_back(Closed{why.code, std::string(why.reason.data(), why.reason.size())});
-                return;
+            if (!ec) {
+                if (ws.got_text()) events.emplace_back(Message{beast::buffers_to_string(buffer.data())});
+                buffer.consume(buffer.size());
+                return Read();
             }
-            if (ec) return Fail(ec);
-            if (ws.got_text()) events.emplace_back(Message{beast::buffers_to_string(buffer.data())});
-            buffer.consume(buffer.size());
-            Read();
+            if (ec == websocket::error::closed) return Closes(ws.reason());
+            if (state != State::Closing) return Fail(ec);
+            // Closing: a close frame from the server was taken, and the close wait cut the TCP
+            // connection it kept; otherwise our own close reports.
+            if (ws.reason().code != websocket::close_code::none && !closing) Closes(ws.reason());
         });
     }
 
-    void Write() {
+    void Write(const std::string& text) override {
+        outbox.push_back(text);
+        if (!writing) WriteNext();
+    }
+
+    void WriteNext() {
         writing = true;
         ws.async_write(net::buffer(outbox.front()), [this](beast::error_code ec, std::size_t) {
             writing = false;
             outbox.pop_front();
-            if (ec) return Fail(ec);
-            if (!outbox.empty() && state == State::Open) Write();
+            if (ec) {
+                if (state != State::Closing) Fail(ec);
+                return;
+            }
+            if (!outbox.empty() && state == State::Open) WriteNext();
         });
     }
 
-    // Ends every operation at once; their handlers run in the next poll.
-    void Abort() {
+    bool closing = false;  // our close frame is on its way
+    static constexpr int kCloseWait = static_cast<int>(WebSocketClient::kCloseWaitSeconds);
+
+    void StartClose() override {
+        state = State::Closing;
+        closing = true;
+        CutAfter(WebSocketClient::kCloseWaitSeconds, "no answer to the close frame");
+        ws.async_close(websocket::close_code::normal, [this](beast::error_code ec) {
+            if (state == State::Closed) return;
+            if (!ec || ws.reason().code != websocket::close_code::none) return Closes(ws.reason());
+            // Closed all the same, without the server's word.
+            engine::Log::Warning("WebSocket " + url + ": " +
+                                 (deadlineWhy.empty() ? std::string("the connection ended before the close frame was answered")
+                                                      : deadlineWhy + " within " + std::to_string(kCloseWait) + " s"));
+            Closes(websocket::close_reason(websocket::close_code::abnormal));
+        });
+    }
+
+    void Abort() override {
         beast::error_code ignored;
         resolver.cancel();
-        beast::get_lowest_layer(ws).socket().close(ignored);
+        Tcp().socket().close(ignored);
     }
 };
 
-WebSocketClient::WebSocketClient(std::string url) : url_(std::move(url)), impl_(std::make_unique<Impl>(url_)) {
+}  // namespace
+
+WebSocketClient::WebSocketClient(std::string url, std::string caFile) : url_(std::move(url)) {
+    std::string ignored;
+    std::optional<Endpoint> parsed = ParseUrl(url_, ignored);
+    if (parsed && parsed->tls) impl_ = std::make_unique<Connection<TlsStream>>(url_, std::move(caFile));
+    else impl_ = std::make_unique<Connection<PlainStream>>(url_, std::move(caFile));
     if (!engine::World::Exists()) return;
     impl_->world = &engine::World::Current();
     impl_->hook = impl_->world->AddFrameHook(engine::FramePhase::Input, [this] { Poll(); });
@@ -191,6 +348,7 @@ WebSocketClient::~WebSocketClient() {
     impl_->state = State::Closed;  // what the abort below brings is nobody's news
     if (impl_->world && engine::World::Exists() && &engine::World::Current() == impl_->world)
         impl_->world->RemoveFrameHook(impl_->hook);
+    impl_->deadline.cancel();
     impl_->Abort();
     // Lets the aborted handlers finish while the stream they use still exists.
     impl_->ioc.restart();
@@ -212,19 +370,16 @@ void WebSocketClient::Send(const std::string& text) {
         engine::Log::Warning("WebSocket " + url_ + ": not open, nothing sent");
         return;
     }
-    impl_->outbox.push_back(text);
-    if (!impl_->writing) impl_->Write();
+    impl_->Write(text);
 }
 
 void WebSocketClient::Close() {
     switch (impl_->state) {
-        case State::Open:
-            impl_->state = State::Closing;
-            impl_->ws.async_close(websocket::close_code::normal, [impl = impl_.get()](beast::error_code ec) {
-                if (ec) impl->Fail(ec);  // otherwise the pending read reports the close
-            });
+        case State::Open: impl_->StartClose(); break;
+        case State::Connecting:
+            impl_->deadlineWhy = "closed before it opened";
+            impl_->Abort();
             break;
-        case State::Connecting: impl_->Abort(); break;
         default: break;
     }
 }

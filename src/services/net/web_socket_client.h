@@ -1,7 +1,12 @@
 #pragma once
-// A WebSocket client (ws:// URLs) whose events arrive on the main thread. Its I/O is polled by
-// a frame hook, once per frame and without waiting; the events a poll produced are handed out
-// after it, so a handler may drop (destroy) the client.
+// A WebSocket client (ws:// and wss:// URLs) whose events arrive on the main thread. Its I/O is
+// polled by a frame hook, once per frame and without waiting; the events a poll produced are
+// handed out after it, so a handler may drop (destroy) the client.
+//
+// Opening (TCP, TLS, upgrade) must finish within the web settings' connect time-out. A wss://
+// server is verified against the system's certificates, or those of the CA file when one is
+// given, and must be the host the URL names; there is no way to skip the check. A close, ours or the server's, ends the TCP
+// connection within kCloseWaitSeconds even when the other side never lets go.
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,9 +26,12 @@ public:
 
     // Longest message taken from a server; a longer one ends the connection as an error.
     static constexpr std::size_t kMaxMessageBytes = 1 << 20;
+    // How long a closing connection waits for the other side's close frame and its end of TCP.
+    static constexpr double kCloseWaitSeconds = 2.0;
 
-    // Does not connect yet. Needs a live World (for the frame hook).
-    explicit WebSocketClient(std::string url);
+    // Does not connect yet. Needs a live World (for the frame hook). caFile: certificates (PEM)
+    // trusted for wss:// instead of the system's.
+    explicit WebSocketClient(std::string url, std::string caFile = "");
     ~WebSocketClient();
     WebSocketClient(const WebSocketClient&) = delete;
     WebSocketClient& operator=(const WebSocketClient&) = delete;
@@ -35,9 +43,11 @@ public:
 
     // Opens the connection once; later calls are logged and ignored.
     void Connect();
-    // One text message; only while open (otherwise a warning line, nothing sent).
+    // One text message; only while open (otherwise a warning line, nothing sent). Messages
+    // leave in the order they were given.
     void Send(const std::string& text);
-    // Starts the closing handshake when open; stops a connection attempt (an error event).
+    // Sends a close frame when open and waits (bounded) for the answer: a close event with the
+    // server's reason. Stops a connection attempt (an error event).
     void Close();
 
     const std::string& url() const { return url_; }
@@ -47,8 +57,9 @@ public:
     // Runs the ready I/O and hands out its events; the frame hook calls it.
     void Poll();
 
-private:
     struct Impl;
+
+private:
     std::string url_;
     std::unique_ptr<Impl> impl_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // expires with the client

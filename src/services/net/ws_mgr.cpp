@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/template.h"
+#include "services/net/net_log.h"
 
 namespace services {
 
@@ -12,6 +13,7 @@ using engine::Log;
 
 void WSMgr::ReadFields(const engine::Fields& fields) {
     fields.Get("url", url);
+    fields.Get("caFile", caFile);
     fields.GetRef("msg", msg);
     fields.GetRef("console", console);
 }
@@ -39,7 +41,10 @@ void WSMgr::OnDestroy() {
 }
 
 void WSMgr::Connect() {
-    if (webSocket) webSocket->Connect();
+    if (!webSocket) return;
+    // A connection still closing is replaced once it has closed; the Connect is for the new one.
+    if (webSocket->state() == WebSocketClient::State::Closing) connectAfterClose_ = true;
+    else webSocket->Connect();
 }
 
 void WSMgr::Send() { Send(msg ? msg->text : std::string()); }
@@ -58,28 +63,32 @@ std::string WSMgr::ErrorText(const WebSocketClient::Error& error) {
 }
 
 void WSMgr::init() {
-    webSocket = std::make_unique<WebSocketClient>(url);
+    webSocket = std::make_unique<WebSocketClient>(url, caFile);
     webSocket->OnOpen = [this] {
         Log::Info("connected");
         setConsoleMsg("Connected");
     };
     webSocket->OnMessage = [this](const std::string& text) {
-        Log::Info(text);
+        Log::Info(CutForLog(text));
         setConsoleMsg(text);
     };
     webSocket->OnClose = [this](int, const std::string& reason) {
-        Log::Info(reason);
+        Log::Info(CutForLog(reason));
         setConsoleMsg(reason);
         antiInit();
         init();
     };
     webSocket->OnError = [this](const WebSocketClient::Error& error) {
         std::string text = ErrorText(error);
-        Log::Error(text);
+        Log::Info(text);
         setConsoleMsg(text);
         antiInit();
         init();
     };
+    if (connectAfterClose_) {
+        connectAfterClose_ = false;
+        webSocket->Connect();
+    }
 }
 
 void WSMgr::antiInit() {

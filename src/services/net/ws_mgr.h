@@ -15,6 +15,7 @@ namespace services {
 class WSMgr : public engine::Component {
 public:
     std::string url = "ws://127.0.0.1:8080/web1/ws";
+    std::string caFile;  // certificates (PEM) trusted for a wss:// url instead of the system's
     engine::Ref<engine::InputField> msg;
     engine::Ref<engine::Text> console;
     std::unique_ptr<WebSocketClient> webSocket;
@@ -27,7 +28,7 @@ public:
     // The label's text for an error: the server's answer to the upgrade request, if it gave one.
     static std::string ErrorText(const WebSocketClient::Error& error);
 
-    void ReadFields(const engine::Fields& fields) override;  // "url", "msg", "console"
+    void ReadFields(const engine::Fields& fields) override;  // "url", "caFile", "msg", "console"
     void Start() override;
     void OnDestroy() override;
 
@@ -35,6 +36,8 @@ private:
     void init();
     void antiInit();
     void setConsoleMsg(const std::string& msg);
+
+    bool connectAfterClose_ = false;
 };
 
 }  // namespace services

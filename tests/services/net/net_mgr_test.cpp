@@ -1,4 +1,5 @@
 #include "services/net/net_mgr.h"
+#include "services/net/net_log.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,16 @@ TEST_F(NetMgrTest, EachRoutineSendsItsRequestAndLogsTheAnswer) {
             EXPECT_EQ(seen.authKey, "key-under-test");
         }
     }
+}
+
+TEST_F(NetMgrTest, AMegabyteAnswerIsLoggedCutWithItsSize) {
+    HttpServer big;
+    big.routes().Post("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(1 << 20, 'x'), "text/plain");
+    });
+    ASSERT_TRUE(big.Start());
+    auto lines = Run(mgr->PostRequest(big.Url("/big")));
+    EXPECT_EQ(lines, (std::vector<Line>{{LogType::Info, std::string(services::kLoggedNetworkBytes, 'x') + "... (1048576 bytes)"}}));
 }
 
 TEST_F(NetMgrTest, AnHttpErrorIsOneErrorLineWithoutTheBody) {
