@@ -9,6 +9,9 @@ namespace engine::limits {
 
 // A bundle file read into memory.
 inline constexpr std::size_t kBundleFileBytes = std::size_t{256} << 20;
+// All bundles the versioned bundle cache keeps on disk together; past it the least recently
+// used go first (the web settings may lower it).
+inline constexpr std::size_t kBundleCacheBytes = std::size_t{512} << 20;
 // One asset unpacked from a bundle, and how much larger than its compressed bytes it may grow
 // (deflate itself reaches about 1:1000 only on degenerate data).
 inline constexpr std::size_t kAssetBytes = std::size_t{64} << 20;

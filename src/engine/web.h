@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content_limits.h"
 #include "engine/routine.h"
 
 namespace engine {
@@ -43,6 +44,7 @@ struct WebSettings {
     // https server) requests share connections.
     long connectionsPerHost = 16;
     std::string caFile;                         // certificates (PEM) trusted instead of the system's
+    std::size_t bundleCacheBytes = limits::kBundleCacheBytes;  // the versioned bundle cache on disk
 };
 
 // Form fields in the order they are sent.
@@ -145,8 +147,10 @@ public:
     WWW(const std::string& url, const WebForm& form);
     WWW(const std::string& url, std::string body, const std::map<std::string, std::string>& headers);
     // A bundle through the versioned cache in the persistent folder: a cached copy of this URL
-    // with this version is read from disk, anything else is downloaded and, when it is a
-    // bundle, replaces the cached copy.
+    // with this version is read from disk (its digest checked), anything else is downloaded,
+    // streamed to disk and, when it is a bundle, replaces the cached copies of the URL. The file
+    // work runs on the world's file worker; text() and bytes() stay empty (the answer went to
+    // disk), assetBundle() holds the bundle.
     static std::unique_ptr<WWW> LoadFromCacheOrDownload(const std::string& url, int version);
     ~WWW();
     WWW(const WWW&) = delete;
@@ -166,13 +170,18 @@ public:
 
     operator Wait() const;
 
+    struct CacheLoad;
+
 private:
     WWW(std::string url, std::shared_ptr<WebRequest> request);
+    WWW(std::string url, std::shared_ptr<CacheLoad> load);
     std::string url_;
     std::shared_ptr<WebRequest> request_;  // empty after Dispose
+    std::shared_ptr<CacheLoad> cache_;     // for a load through the bundle cache
 };
 
-// The versioned bundle cache: "<persistent folder>/BundleCache", one file per URL.
+// The versioned bundle cache: "<persistent folder>/BundleCache", one file per URL and version,
+// named by a digest of the URL, the version and the SHA-256 of its bytes.
 class Caching {
 public:
     // True once the persistent folder is known.

@@ -1,4 +1,5 @@
 #include "engine/web.h"
+#include "engine/web_cache_load.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,8 @@ WWW::WWW(std::string url, std::shared_ptr<WebRequest> request) : url_(std::move(
     request_->Send();
 }
 
+WWW::WWW(std::string url, std::shared_ptr<CacheLoad> load) : url_(std::move(url)), cache_(std::move(load)) {}
+
 WWW::WWW(const std::string& url) : WWW(url, WebRequest::Get(url)) {}
 
 WWW::WWW(const std::string& url, const WebForm& form) : WWW(url, WebRequest::PostForm(url, form)) {}
@@ -27,19 +30,49 @@ WWW::WWW(const std::string& url, std::string body, const std::map<std::string, s
 
 WWW::~WWW() = default;
 
-bool WWW::isDone() const { return !request_ || request_->isDone(); }
-const std::string& WWW::error() const { return request_ ? request_->error() : kEmpty; }
+bool WWW::isDone() const {
+    if (cache_) return cache_->done;
+    return !request_ || request_->isDone();
+}
+
+const std::string& WWW::error() const {
+    if (cache_) return cache_->error;
+    return request_ ? request_->error() : kEmpty;
+}
+
 const std::string& WWW::text() const { return request_ ? request_->text() : kEmpty; }
 std::vector<unsigned char> WWW::bytes() const { return request_ ? request_->bytes() : std::vector<unsigned char>(); }
-std::size_t WWW::bytesDownloaded() const { return request_ ? request_->downloadedBytes() : 0; }
-float WWW::progress() const { return request_ ? request_->downloadProgress() : 1.0f; }
-std::shared_ptr<AssetBundle> WWW::assetBundle() { return request_ ? request_->assetBundle() : nullptr; }
+
+std::size_t WWW::bytesDownloaded() const {
+    if (cache_) return cache_->request ? cache_->request->downloadedBytes() : cache_->bytes;
+    return request_ ? request_->downloadedBytes() : 0;
+}
+
+float WWW::progress() const {
+    if (cache_) return cache_->done ? 1.0f : cache_->request ? cache_->request->downloadProgress() : 0.0f;
+    return request_ ? request_->downloadProgress() : 1.0f;
+}
+
+std::shared_ptr<AssetBundle> WWW::assetBundle() {
+    if (cache_) return cache_->bundle;
+    return request_ ? request_->assetBundle() : nullptr;
+}
 
 void WWW::Dispose() {
+    if (cache_) {
+        if (cache_->request) cache_->request->Abort();
+        cache_->request.reset();
+        cache_->bundle.reset();
+        cache_->error.clear();
+        cache_->disposed = cache_->done = true;
+    }
     if (request_) request_->Abort();
     request_.reset();
 }
 
-WWW::operator Wait() const { return request_ ? request_->Send() : Wait::NextFrame(); }
+WWW::operator Wait() const {
+    if (cache_) return Wait::Until([load = cache_] { return load->done; });
+    return request_ ? request_->Send() : Wait::NextFrame();
+}
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "content/local_asset_bundle.h"
 #include "content/manifest_info.h"
 #include "content_fixture.h"
+#include "engine/application.h"
 #include "engine/web.h"
+#include "support/http_server.h"
 
 namespace {
 
@@ -161,12 +165,44 @@ TEST_F(LocalAssetBundleTest, DownloadHelperInstantiatesTheMainAsset) {
 
 TEST_F(LocalAssetBundleTest, CachingHelpersGoThroughTheVersionedCache) {
     WriteBundle("scene.ab", {{"Other.json", R"({"name": "Other"})"}, {"myObject.json", R"({"name": "myObject"})"}});
+    // The cache's file work runs on its worker, in real time.
     loader->StartCoroutine(loader->CacheingDownloadAsset(RF() + "scene.ab", "Other", 3));
-    StepUntil([] { return engine::GameObject::Find("Other(Clone)") != nullptr; });
+    ASSERT_TRUE(h.RunUntilReal([] { return engine::GameObject::Find("Other(Clone)") != nullptr; }));
     EXPECT_TRUE(engine::Caching::IsVersionCached(RF() + "scene.ab", 3));
 
     loader->StartCoroutine(loader->LoadAssetAsync(RF() + "scene.ab", 3));
-    StepUntil([] { return engine::GameObject::Find("myObject(Clone)") != nullptr; });
+    ASSERT_TRUE(h.RunUntilReal([] { return engine::GameObject::Find("myObject(Clone)") != nullptr; }));
+}
+
+// The versioned cache keeps its answers on disk: a second CacheingDownloadAsset of a URL and
+// version asks the server nothing, also in a new world on the same data folder.
+TEST(CacheingDownloadAsset, AVersionIsDownloadedOnceAlsoAcrossARestart) {
+    testing_support::HttpServer server;
+    std::atomic<int> hits{0};
+    auto zip = testing_support::MakeZip({{"Other.json", R"({"name": "Other"})"}});
+    server.routes().Get("/scene.ab", [&](const httplib::Request&, httplib::Response& res) {
+        ++hits;
+        res.set_content(std::string(zip.begin(), zip.end()), "application/octet-stream");
+    });
+    ASSERT_TRUE(server.Start());
+    testing_support::TempDir data;
+    // One world: each load instantiates the bundle's "Other" anew.
+    auto run = [&](const std::vector<int>& versions) {
+        testing_support::Harness h;
+        engine::Application::SetPersistentDataPath(data.str());
+        LocalAssetBundle* loader = LocalAssetBundle::Instance();
+        for (int version : versions) {
+            loader->StartCoroutine(loader->CacheingDownloadAsset(server.Url("/scene.ab"), "Other", version));
+            ASSERT_TRUE(h.RunUntilReal([] { return engine::GameObject::Find("Other(Clone)") != nullptr; }));
+            engine::GameObject::DestroyImmediate(engine::GameObject::Find("Other(Clone)"));
+        }
+    };
+    run({3, 3});
+    EXPECT_EQ(hits, 1);
+    run({3});
+    EXPECT_EQ(hits, 1) << "asked again after the restart";
+    run({4, 3});
+    EXPECT_EQ(hits, 3) << "a new version replaces the old one";
 }
 
 }  // namespace

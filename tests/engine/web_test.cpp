@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -569,6 +571,128 @@ TEST_F(WebTest, VersionedCacheDownloadsOncePerVersion) {
     EXPECT_FALSE(engine::Caching::IsVersionCached(site().Url("/hello"), 1));
     EXPECT_TRUE(engine::Caching::ClearCache());
     EXPECT_FALSE(engine::Caching::IsVersionCached(url, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Bundles "/b/<name>.ab" (a zip holding <name>.txt, its text padded to the size asked for),
+// counted per name; "/b/missing.ab" is 404 and "/b/page.ab" is not a zip.
+class BundleCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.routes().Get(R"(/b/(\w+)\.ab)", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string name = req.matches[1].str();
+            std::lock_guard lock(mutex);
+            ++hits[name];
+            if (name == "missing") {
+                res.status = 404;
+                return;
+            }
+            if (name == "page") return res.set_content("<html>", "text/html");
+            auto zip = testing_support::MakeZip({{name + ".txt", name + std::string(padding, ' ')}});
+            res.set_content(std::string(zip.begin(), zip.end()), "application/octet-stream");
+        });
+        ASSERT_TRUE(server.Start());
+    }
+    int Hits(const std::string& name) {
+        std::lock_guard lock(mutex);
+        return hits[name];
+    }
+    std::string Url(const std::string& name) const { return server.Url("/b/" + name + ".ab"); }
+    // The bundle's text (trimmed), or "error: ..." / "no bundle".
+    std::string Load(const std::string& name, int version = 1) {
+        auto www = WWW::LoadFromCacheOrDownload(Url(name), version);
+        EXPECT_TRUE(h.RunUntilReal([&] { return www->isDone(); }));
+        if (!www->error().empty()) return "error: " + www->error();
+        auto bundle = www->assetBundle();
+        if (!bundle) return "no bundle";
+        std::string text = bundle->LoadText(name).value_or("?");
+        return text.substr(0, text.find(' '));
+    }
+    std::vector<std::filesystem::path> CachedFiles() {
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(engine::Caching::folder(), ec)) files.push_back(e.path());
+        return files;
+    }
+    std::vector<std::string> Warnings() {
+        std::vector<std::string> lines;
+        for (const auto& line : h.log().Lines())
+            if (line.type != engine::LogType::Info) lines.push_back(line.text);
+        return lines;
+    }
+
+    Harness h;
+    HttpServer server;
+    std::mutex mutex;
+    std::map<std::string, int> hits;
+    std::size_t padding = 0;
+};
+
+TEST_F(BundleCacheTest, PastItsBoundTheLeastRecentlyUsedGoFirst) {
+    padding = 100000;  // spaces: each zip is small, but not below its stored size
+    ASSERT_EQ(Load("a"), "a");
+    std::uintmax_t one = std::filesystem::file_size(CachedFiles().at(0));
+    engine::WebRequest::settings().bundleCacheBytes = one * 5 / 2;  // room for two
+    ASSERT_EQ(Load("b"), "b");
+    ASSERT_EQ(Load("a"), "a");  // from the cache: used later than b
+    ASSERT_EQ(Load("c"), "c");
+    EXPECT_EQ(CachedFiles().size(), 2u);
+    for (auto [name, cached] : std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}, {"c", true}})
+        EXPECT_EQ(engine::Caching::IsVersionCached(Url(name), 1), cached) << name;
+    EXPECT_EQ(Hits("a"), 1);
+    ASSERT_EQ(Load("b"), "b");
+    EXPECT_EQ(Hits("b"), 2);
+
+    // An answer larger than the whole cache is served and not kept.
+    engine::WebRequest::settings().bundleCacheBytes = one / 2;
+    ASSERT_EQ(Load("d"), "d");
+    EXPECT_FALSE(engine::Caching::IsVersionCached(Url("d"), 1));
+    EXPECT_EQ(CachedFiles().size(), 2u) << "the others stay";
+    EXPECT_EQ(Warnings(), std::vector<std::string>());
+}
+
+TEST_F(BundleCacheTest, EachFaultCostsOneMoreDownloadAndLeavesNothingBehind) {
+    struct Case {
+        std::string name, bundle;
+        std::function<void()> prepare;
+        std::string loaded;
+        int hits;                          // requests for the bundle, prepare's included
+        std::vector<std::string> warnings;  // what each warning or error line says, in order
+        bool cachedAfter;
+    };
+    auto damage = [this] {
+        ASSERT_EQ(Load("damaged"), "damaged");
+        auto files = CachedFiles();
+        ASSERT_EQ(files.size(), 1u);
+        std::string bytes = testing_support::ReadFile(files[0]);
+        bytes[bytes.size() / 2] ^= 1;
+        testing_support::WriteFile(files[0], bytes);
+    };
+    auto block = [] { testing_support::WriteFile(engine::Caching::folder(), "a file, not a folder"); };
+    const std::vector<Case> cases = {
+        {"a damaged copy", "damaged", damage, "damaged", 2, {"does not match its digest"}, true},
+        {"a cache that cannot be written", "blocked", block, "blocked", 2,
+         {"cannot be written", "is loaded without the cache"}, false},
+        {"a missing bundle", "missing", nullptr, "error: HTTP 404 Not Found", 1, {}, false},
+        {"an answer that is not a bundle", "page", nullptr, "no bundle", 1, {"is not a zip archive"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Caching::ClearCache();
+        if (c.prepare) c.prepare();
+        h.log().Clear();
+        EXPECT_EQ(Load(c.bundle), c.loaded);
+        EXPECT_EQ(Hits(c.bundle), c.hits);
+        auto warnings = Warnings();
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << testing::PrintToString(warnings);
+        for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << warnings[i];
+        EXPECT_EQ(engine::Caching::IsVersionCached(Url(c.bundle), 1), c.cachedAfter);
+        for (const auto& file : CachedFiles()) EXPECT_NE(file.extension(), ".part") << file;
+        EXPECT_TRUE(engine::Caching::ClearCache());
+    }
 }
 
 }  // namespace
