@@ -31,14 +31,15 @@ function(quizbolt_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_DEPS} quizbolt_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  # The discovery splits list-valued properties, so the environment (two entries) is set by a
-  # script that runs after the discovered tests are known.
+  # The discovery splits list-valued properties, so the environment (three entries) is set by a
+  # script that runs after the discovered tests are known. LANGUAGE keeps the games the tests
+  # start in Chinese whatever the locale of the machine.
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake)
   file(WRITE ${env_script}
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS ${folder} ENVIRONMENT\n"
-    "    \"QUIZBOLT_RESOURCES=${PROJECT_SOURCE_DIR}/resources;QUIZBOLT_BIN=${PROJECT_BINARY_DIR}\")\n"
+    "    \"QUIZBOLT_RESOURCES=${PROJECT_SOURCE_DIR}/resources;QUIZBOLT_BIN=${PROJECT_BINARY_DIR};LANGUAGE=zh\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()

@@ -3,6 +3,7 @@
 
     UIbutton2  a soft two-note falling warning, for a wrong answer
     button10   a short, bright key click, for a keypad press
+    chime      a quick rising two-note bell, for a right answer
 
 Run from anywhere: python3 scripts/make-sounds.py
 """
@@ -72,6 +73,16 @@ def key_click():
     return mix([(0.0, body), (0.0, [v * 0.3 for v in tick])], 0.09)
 
 
+def right_answer():
+    # G5 then C6, bell-like (a bright inharmonic partial that fades first), over in a quarter
+    # of a second: quick enough for answers given one after another.
+    bell = [(1.0, 1.0), (2.0, 0.3), (3.01, 0.12)]
+    first = tone(783.99, 0.12, 0.004, 0.05, 14.0, bell)
+    second = tone(1046.5, 0.18, 0.004, 0.1, 12.0, bell)
+    return mix([(0.0, first), (0.07, second)], 0.25)
+
+
 if __name__ == "__main__":
     write("UIbutton2", wrong_answer(), 0.5)
     write("button10", key_click(), 0.45)
+    write("chime", right_answer(), 0.4)

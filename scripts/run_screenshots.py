@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Plays real runs of the game headless through the control channel and screenshots each page
-in a real state into docs/screenshots/run-*.png. Usage: scripts/run_screenshots.py [BUILD_DIR]"""
+in a real state into docs/screenshots/run-*.png (run-en-*.png in English).
+Usage: scripts/run_screenshots.py [BUILD_DIR] [zh|en] [WxH]"""
 import os
 import re
 import subprocess
@@ -9,14 +10,17 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+LANG = sys.argv[2] if len(sys.argv) > 2 else "zh"
+SIZE = sys.argv[3] if len(sys.argv) > 3 else "540x960"
 OUT = os.path.join(ROOT, "docs", "screenshots")
+PREFIX = "run-" if LANG == "zh" else f"run-{LANG}-"
 
 
 class Game:
     def __init__(self, data, ads):
         self.proc = subprocess.Popen(
             [os.path.join(BUILD, "src", "app", "quizbolt"), "--headless", "--data-dir", data, "--ads", ads,
-             "--control", "-"],
+             "--control", "-", "--lang", LANG, "--size", SIZE],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, cwd=ROOT)
 
     def send(self, command):
@@ -31,8 +35,8 @@ class Game:
         return self.send("text " + path)[len("text "):]
 
     def shot(self, name):
-        self.send("screenshot " + os.path.join(OUT, f"run-{name}.png"))
-        print(f"docs/screenshots/run-{name}.png")
+        self.send("screenshot " + os.path.join(OUT, f"{PREFIX}{name}.png"))
+        print(f"docs/screenshots/{PREFIX}{name}.png")
 
     def quit(self):
         self.send("quit")
@@ -54,10 +58,13 @@ def answer_right(game):
     return right
 
 
-def answer_wrong(game):
+def answer_wrong(game, shot=None):
     shown = float(game.text("GamePlay.Equation.num3.title"))
     right = shown == correct_result(game, "GamePlay")
     game.send("click GamePlay." + ("btn_error" if right else "btn_right"))
+    if shot:  # during the warning, which shows the right answer
+        game.send("frames 5")
+        game.shot(shot)
     game.send("frames 70")
 
 
@@ -76,8 +83,13 @@ def main():
             game.send("frames 70")
         game.send("frames 8")
         game.shot("gameplay-right")
-        for _ in range(3):
-            answer_wrong(game)
+        game.send("frames 40")
+        game.send("key P")
+        game.send("frames 2")
+        game.shot("pause")
+        game.send("key P")
+        for i in range(3):
+            answer_wrong(game, "warning" if i == 0 else None)
         game.shot("revive")
         game.send("click Revive.btn_quit")
         game.send("frames 20")

@@ -8,6 +8,7 @@
 #include "ads/ad_settings.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/texts.h"
 #include "engine/time.h"
 #include "engine/world.h"
 
@@ -165,11 +166,11 @@ void DevRewardSdk::Draw() const {
 
     canvas->FillRect({0, 0, w, h}, engine::Color::Hex(kGround));
     canvas->FillRoundedRect(f(60, 70, 240, 100), 50 * s, engine::Color::Hex(kChip));
-    canvas->DrawText("广告", f(60, 70, 240, 100), Style(36 * s, kMuted, false));
+    canvas->DrawText(engine::Texts::Get("video.ad"), f(60, 70, 240, 100), Style(36 * s, kMuted, false));
 
     canvas->FillRoundedRect(l.video, 48 * s, engine::Color::Hex(kCard));
     canvas->StrokeRoundedRect(l.video, 48 * s, 3 * s, engine::Color::Hex(kLine));
-    canvas->DrawText("激励视频", f(60, 520, 960, 100), Style(64 * s, kText, true));
+    canvas->DrawText(engine::Texts::Get("video.title"), f(60, 520, 960, 100), Style(64 * s, kText, true));
 
     glm::vec2 centre{f.x + 540 * s, f.y + 900 * s};
     engine::Rect disc{centre.x - 120 * s, centre.y - 120 * s, 240 * s, 240 * s};
@@ -179,16 +180,16 @@ void DevRewardSdk::Draw() const {
         canvas->FillCircle(centre, 150 * s, engine::Color::Hex(kAccent, 0x55));
         canvas->FillCircle(centre, 120 * s, engine::Color::Hex(kAccent));
         canvas->DrawText(std::to_string(seconds), disc, Style(130 * s, kText, true));
-        canvas->DrawText("看完视频即可获得奖励", below, Style(44 * s, kMuted, false));
-        Pill(*canvas, l.skip, kChip, "跳过", s);
+        canvas->DrawText(engine::Texts::Get("video.watch"), below, Style(44 * s, kMuted, false));
+        Pill(*canvas, l.skip, kChip, engine::Texts::Get("video.skip"), s);
     } else {
         canvas->FillCircle(centre, 150 * s, engine::Color::Hex(kGold, 0x44));
         canvas->FillCircle(centre, 120 * s, engine::Color::Hex(kGold));
         canvas->FillCircle(centre, 86 * s, engine::Color::Hex(kGoldLight));
         canvas->DrawText("$", disc, Style(120 * s, kCoinMark, true));
-        canvas->DrawText("已获得奖励", below, Style(60 * s, kGoldLight, true));
-        canvas->DrawText("关闭视频即可领取", f(60, 1210, 960, 70), Style(40 * s, kMuted, false));
-        Pill(*canvas, l.close, kGold, "关闭", s);
+        canvas->DrawText(engine::Texts::Get("video.earned"), below, Style(60 * s, kGoldLight, true));
+        canvas->DrawText(engine::Texts::Get("video.collect"), f(60, 1210, 960, 70), Style(40 * s, kMuted, false));
+        Pill(*canvas, l.close, kGold, engine::Texts::Get("video.close"), s);
     }
 
     float total = Settings().videoSeconds > 0 ? Settings().videoSeconds : 1.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/audio.h"
 #include "engine/canvas.h"
+#include "engine/texts.h"
 #include "engine/world.h"
 
 namespace app {
@@ -64,9 +65,9 @@ void AwayPause::DrawVeil() {
     canvas->FillRoundedRect(card, 48 * s, Color::Hex(0x1E293B));
     canvas->StrokeRoundedRect(card, 48 * s, 4 * s, Color::Hex(0x6366F1));
     engine::TextStyle title{80 * s, Color::Hex(0xF8FAFC), engine::Align::Center, engine::VAlign::Middle, true, false};
-    canvas->DrawText("已暂停", {card.x, card.y + 50 * s, card.w, 120 * s}, title);
+    canvas->DrawText(engine::Texts::Get("away.title"), {card.x, card.y + 50 * s, card.w, 120 * s}, title);
     engine::TextStyle note{36 * s, Color::Hex(0x94A3B8), engine::Align::Center, engine::VAlign::Middle, false, false};
-    canvas->DrawText("回到窗口即可继续", {card.x, card.y + 190 * s, card.w, 60 * s}, note);
+    canvas->DrawText(engine::Texts::Get("away.note"), {card.x, card.y + 190 * s, card.w, 60 * s}, note);
 }
 
 }  // namespace app

@@ -32,6 +32,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
+#include "engine/texts.h"
 #include "engine/web.h"
 #include "engine/world.h"
 #include "services/log/log_util.h"
@@ -270,6 +271,7 @@ int Main(int argc, char** argv) {
         engine::LaunchOptions::Current() = o;
         engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
         world.SetScreenSize(o.width, o.height);
+        engine::Texts::Use(engine::ChooseLanguage(o.language, [](const char* name) { return std::getenv(name); }));
         FileLogRun fileLog(o.fileLog);
         if (!o.preview.empty()) {
             if (!StartPreview(o.preview)) code = 1;

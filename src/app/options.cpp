@@ -33,7 +33,7 @@ std::string Usage() {
                "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
                "                [--file-log Error|Assert|Warning|Log|Exception]\n"
                "                [--preview Package/Component] [--scene NAME [--scene-bundle FOLDER|URL]]\n"
-               "                [--version] [--help]\n"
+               "                [--lang zh|en] [--version] [--help]\n"
                "\n"
                "  --headless        no window and no sound; fixed frame time (--dt, default 1/60 s)\n"
                "  --data-dir DIR    persistent folder (settings, downloaded content)\n"
@@ -60,6 +60,8 @@ std::string Usage() {
            engine::Application::allScenesBundleName() +
            ") in FOLDER or at URL:\n"
            "                    the first of its scenes whose path contains NAME\n"
+           "  --lang zh|en      the language of the game's texts (default: LANGUAGE, LC_ALL,\n"
+           "                    LC_MESSAGES or LANG, else Chinese); the log is never translated\n"
            "  --version         print the version and exit\n"
            "\n"
            "control commands (one per line; answers on standard output):\n" +
@@ -104,6 +106,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 r.error = "--preview wants Package/Component, not " + o.preview;
         } else if (a == "--scene") value(o.scene);
         else if (a == "--scene-bundle") value(o.sceneBundle);
+        else if (a == "--lang") {
+            if (value(o.language) && o.language != "zh" && o.language != "en")
+                r.error = "--lang wants zh or en, not " + o.language;
+        }
         else if (a == "--size") {
             if (!value(v)) break;
             std::optional<WindowSize> size = ParseWindowSize(v);

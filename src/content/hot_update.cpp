@@ -19,6 +19,7 @@
 #include "engine/content_limits.h"
 #include "engine/log.h"
 #include "engine/template.h"
+#include "engine/texts.h"
 #include "engine/time.h"
 #include "engine/web.h"
 #include "helpers/build_path.h"
@@ -26,6 +27,7 @@
 
 using engine::Log;
 using engine::Routine;
+using engine::Texts;
 using engine::Wait;
 using engine::WebRequest;
 using engine::WebResult;
@@ -93,7 +95,7 @@ void HotUpdate::ShowProgress(float fraction) {
 }
 
 void HotUpdate::ShowCheckPercent(long long k, long long n) {
-    ShowStatus("正在检查资源......" + std::to_string(WholePercent(k, n)) + "%");
+    ShowStatus(Texts::Format("update.checking_percent", {std::to_string(WholePercent(k, n))}));
 }
 
 void HotUpdate::ShowUpdateView(bool _show) {
@@ -219,7 +221,7 @@ bool HotUpdate::IsNeedExportAssetBundle() {
 
 void HotUpdate::BeginCheck() {
     Log::Info("正在检查资源......");
-    ShowStatus("正在检查资源......");
+    ShowStatus(Texts::Get("update.checking"));
     skippedAsDownloaded_.clear();
     manifestOwed_ = FileExists(Paths().ResourceFolder() + updateFilelist);
     DeleteFile(Paths().ResourceFolder() + updateFilelist);
@@ -245,7 +247,7 @@ bool HotUpdate::Refused(const std::string& line, const BundleNameRules& names) {
 }
 
 Routine HotUpdate::EndCheck() {
-    ShowStatus("资源检查完毕");
+    ShowStatus(Texts::Get("update.checked"));
     co_await Wait::Seconds(0.5);
 }
 
@@ -400,7 +402,7 @@ Routine HotUpdate::DownloadUpdateList() {
     const std::string rf = Paths().ResourceFolder();
     Log::Info("----------------------------UpdateResource------------2------------------------");
     ShowUpdateView(true);
-    ShowStatus("正在更新资源......");
+    ShowStatus(Texts::Get("update.updating"));
     m_VersionData.clear();
     std::vector<std::string> entries = helpers::SplitLines(helpers::StripLineFeeds(helpers::ReadTextFile(rf + updateFilelist).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
@@ -469,7 +471,7 @@ Routine HotUpdate::DownloadUpdateList() {
             // as it weighs.
             const long long percent = totalBytes > 0 ? static_cast<long long>(doneBytes * 100 / totalBytes)
                                                      : WholePercent(finished, total);
-            ShowStatus("更新中..." + std::to_string(percent) + "%\n" + ByteSize(doneBytes) + size);
+            ShowStatus(Texts::Format("update.updating_percent", {std::to_string(percent)}) + "\n" + ByteSize(doneBytes) + size);
             ShowProgress(static_cast<float>(percent) / 100.0f);
             ++finished;
             doneBytes += d->bytes;
@@ -487,7 +489,7 @@ Routine HotUpdate::DownloadUpdateList() {
     }
     bool manifestSaved = false;
     co_await DownloadResource(Paths().ManifestName(), {}, &manifestSaved);
-    ShowStatus("资源更新完成！");
+    ShowStatus(Texts::Get("update.updated"));
     co_await Wait::Seconds(1.0);
     // With nothing recorded the lines in memory are not the file's; the copy is kept as it is.
     if (recorded) SaveVersionFile();
@@ -523,7 +525,7 @@ Routine HotUpdate::DownloadResource(std::string bundleName, std::string expected
 void HotUpdate::EndUpdateView() {
     ShowUpdateView(false);
     Log::Info("更新完成，开始游戏 StartLoadData");
-    ShowStatus("更新完成，开始游戏 StartLoadData");
+    ShowStatus(Texts::Get("update.starting"));
     DeleteFile(Paths().ResourceFolder() + downloadFilelist);
     ClearDownLoadfiles();
 }
@@ -561,7 +563,7 @@ Routine HotUpdate::DownloadAllReources(std::function<void()> UpdateReoures) {
     co_await UnZipAllFiles(local, Paths().ResourceFolder());
     // The package's bundles are the release's only once its index is in place.
     if (unpacked_ && release_ && WriteReleaseIndex(Paths().ResourceFolder())) ForgetInstalled();
-    ShowStatus("解压完成，等待初始化...");
+    ShowStatus(Texts::Get("update.unpacked"));
     co_await Wait::Seconds(0.1);
     Then(UpdateReoures);
 }
@@ -578,7 +580,7 @@ Routine HotUpdate::UnZipAllFiles(std::string _path, std::string _outpath) {
         unpacked_ = UnzipArchive(
             _path, _outpath,
             [this](std::size_t done, std::size_t total) {
-                ShowStatus("更新中..." + std::to_string(WholePercent(done, total)) + "%");
+                ShowStatus(Texts::Format("update.updating_percent", {std::to_string(WholePercent(done, total))}));
                 ShowProgress(static_cast<float>(done) / static_cast<float>(total));
             },
             rules);

@@ -96,7 +96,7 @@ private:
     engine::Routine EndCheck();
     // Puts the entry on the update list unless an interrupted run already fetched the bundle.
     void ListUnlessDownloaded(const std::string& name, const std::string& entry);
-    // "正在检查资源......" and the whole percentage of k in n.
+    // The checking status with the whole percentage of k in n.
     void ShowCheckPercent(long long k, long long n);
 
     // An update list left by an earlier run means that run never installed the server's

@@ -8,6 +8,7 @@
 #include "engine/resources.h"
 #include "engine/service.h"
 #include "engine/template.h"
+#include "engine/texts.h"
 #include "engine/texture.h"
 #include "engine/world.h"
 
@@ -275,6 +276,11 @@ void Text::Draw(Canvas& canvas, const Rect& dst, float scale) {
 void Text::ReadFields(const Fields& f) {
     Graphic::ReadFields(f);
     f.Get("text", text);
+    // In the player's language when the tables have the key; else the text as written.
+    std::string key;
+    f.Get("textKey", key);
+    if (!key.empty())
+        if (auto shown = Texts::Find(key)) text = *shown;
     f.Get("fontSize", fontSize);
     f.Get("bold", bold);
     GetEnum(f, "alignment",

@@ -34,6 +34,7 @@ struct LaunchOptions {
     std::string preview;      // "Package/Component"
     std::string scene;        // a registered scene to load instead of the game's start
     std::string sceneBundle;  // with scene: the folder or base URL of the all-scenes bundle it is in
+    std::string language;     // "zh" or "en"; empty: from the environment
 
     // The running world's: the front end copies the command line's into it.
     static LaunchOptions& Current();

@@ -33,28 +33,37 @@ void Propose(QuestionData& q, float correct, int gametype, const RandomSource& d
 
 void Createjiafa(QuestionData& q, int gametype, const RandomSource& draw) {
     q.type = 1;
-    Propose(q, static_cast<float>(q.num1 + q.num2), gametype, draw);
+    Propose(q, CorrectResult(q), gametype, draw);
 }
 
 void Createjianfa(QuestionData& q, int gametype, const RandomSource& draw) {
     q.type = 2;
     if (q.num1 < q.num2) std::swap(q.num1, q.num2);
-    Propose(q, static_cast<float>(q.num1 - q.num2), gametype, draw);
+    Propose(q, CorrectResult(q), gametype, draw);
 }
 
 void CreateChengfa(QuestionData& q, int gametype, const RandomSource& draw) {
     q.type = 3;
-    Propose(q, static_cast<float>(q.num1 * q.num2), gametype, draw);
+    Propose(q, CorrectResult(q), gametype, draw);
 }
 
 void CreateChufa(QuestionData& q, int gametype, const RandomSource& draw) {
     q.type = 4;
     if (q.num1 % q.num2 != 0) q.num1 = q.num2 * draw(1, 19);
-    Propose(q, static_cast<float>(q.num1) / static_cast<float>(q.num2), gametype, draw);
+    Propose(q, CorrectResult(q), gametype, draw);
     q.result = helpers::Round2(q.result);
 }
 
 }  // namespace
+
+float CorrectResult(const QuestionData& q) {
+    switch (q.type) {
+        case 2: return static_cast<float>(q.num1 - q.num2);
+        case 3: return static_cast<float>(q.num1 * q.num2);
+        case 4: return q.num2 == 0 ? 0.0f : helpers::Round2(static_cast<float>(q.num1) / static_cast<float>(q.num2));
+        default: return static_cast<float>(q.num1 + q.num2);
+    }
+}
 
 int QuestionLevel(int questionCount) { return questionCount / kQuestionsPerLevel + 1; }
 

@@ -10,6 +10,10 @@ namespace game {
 // A uniform whole number from `from` to `to`, both included.
 using RandomSource = std::function<int(int from, int to)>;
 
+// The right result of q's operation on its operands (a quotient to two decimals; 0 for a
+// division by 0, which the generator never makes).
+float CorrectResult(const QuestionData& q);
+
 // 1 for counts 0 to 119, 2 from 120, 3 from 240, and one more every 120 questions after.
 int QuestionLevel(int questionCount);
 

@@ -3,6 +3,7 @@
 #include "ads/sdk_mgr.h"
 #include "engine/events.h"
 #include "engine/log.h"
+#include "engine/texts.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_data.h"
 #include "game/game_define.h"
@@ -16,7 +17,7 @@ constexpr int kReward = 200;
 void GetCoin::Init() {
     CreateView("GetCoin", "GetCoin Init");
     m_GoldText = TextAt("title");
-    if (m_GoldText) m_GoldText->SetText("获得+200");
+    if (m_GoldText) m_GoldText->SetText(engine::Texts::Get("coin.title"));
     OnClick("btn_quit", [this](ui::EventContext&) { OnQuitClick(); });
     OnClick("btn_get", [this](ui::EventContext&) { OnGetClick(); });
 }

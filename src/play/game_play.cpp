@@ -1,6 +1,7 @@
 #include "play/game_play.h"
 
 #include "engine/log.h"
+#include "engine/texts.h"
 #include "helpers/text_format.h"
 #include "ui/text_field.h"
 
@@ -12,8 +13,6 @@ const PlayVariant kJudgement{
     &game::GameData::m_QuestionTime, &game::GameData::MaxScore, &game::GameData::SetMaxScore,
 };
 
-constexpr const char* kKeyHint = "（键盘 Y 对 / N 错）";
-
 }  // namespace
 
 GamePlay::GamePlay() : PlayPage(kJudgement) {}
@@ -22,8 +21,8 @@ void GamePlay::AttachAnswerControls() {
     OnClick("btn_right", [this](ui::EventContext&) { onRightClick(); });
     OnClick("btn_error", [this](ui::EventContext&) { onErrorClick(); });
     OnClick("btn_skip", [this](ui::EventContext&) { onSkipClick(); });
-    if (tips && tips->text().find(kKeyHint) == std::string::npos)
-        tips->SetText(tips->text() + kKeyHint);
+    std::string hint = engine::Texts::Get("play.key_hint");
+    if (tips && tips->text().find(hint) == std::string::npos) tips->SetText(tips->text() + hint);
 }
 
 void GamePlay::ShowAnswerField() {

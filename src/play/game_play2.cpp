@@ -54,6 +54,7 @@ std::string GamePlay2::KeyTarget(const std::string& key) const {
 }
 
 void GamePlay2::onNumClick(ui::EventContext& context) {
+    if (RunPaused()) return;
     pages::AudioManager::Instance()->PlaySoundEffect("button10");
     ShowTips(false);
     std::string title = context.sender ? context.sender->text() : std::string();
@@ -64,6 +65,7 @@ void GamePlay2::onNumClick(ui::EventContext& context) {
 }
 
 void GamePlay2::onDeleteClick() {
+    if (RunPaused()) return;
     ShowTips(false);
     engine::Log::Info("onDeleteClick");
     if (imputnum.empty()) return;

@@ -4,9 +4,11 @@
 #include "engine/events.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/texts.h"
 #include "engine/world.h"
 #include "frame/ui_page_mgr.h"
 #include "game/game_define.h"
+#include "game/question_generator.h"
 #include "helpers/text_format.h"
 #include "pages/audio_manager.h"
 #include "play/game_mgr.h"
@@ -64,6 +66,11 @@ void PlayPage::Init() {
     ShowTipsHelp(false);
     m_ErrorWarning = Child("Error");
     if (m_ErrorWarning) m_ErrorWarning->SetVisible(false);
+    rightAnswerText_ = TextAt("Error.answer");
+    pauseVeil_ = Child("pause");
+    if (pauseVeil_) pauseVeil_->SetVisible(false);
+    OnClick("pause.card.btn_resume", [this](ui::EventContext&) { ResumeRun(); });
+    OnClick("pause.card.btn_menu", [this](ui::EventContext&) { QuitToMenu(); });
 
     ui::UIObject* bar = Child("CountDown");
     m_Progress = bar ? bar->AsProgressBar() : nullptr;
@@ -159,7 +166,7 @@ void PlayPage::PlayProgress(std::any) {
 }
 
 void PlayPage::JudgeAnswer(bool correct) {
-    if (m_questionData.done) return;
+    if (m_questionData.done || RunPaused()) return;
     m_questionData.done = true;
     if (!correct) {
         JudgeFailed();
@@ -179,6 +186,7 @@ void PlayPage::JudgeRight() {
     data.SetMaxQuestionRightNum(data.MaxQuestionRightNum() + 1);
     if (m_ScoreText) m_ScoreText->SetText(std::to_string(data.m_GameScore));
     if (m_RightEffect) m_RightEffect->Play();
+    pages::AudioManager::Instance()->PlaySoundEffect("chime");
     engine::Log::Info(std::string("加金币，加分数") + helpers::FormatBool(m_questionData.right));
     CheckAndStart();
 }
@@ -210,7 +218,9 @@ void PlayPage::JudgeFailed() {
 void PlayPage::ShowErrorWarning(bool isShow) {
     if (!m_ErrorWarning) return;
     m_ErrorWarning->SetVisible(isShow);
-    if (isShow) pages::AudioManager::Instance()->PlaySoundEffect("UIbutton2");
+    if (!isShow) return;
+    if (rightAnswerText_) rightAnswerText_->SetText(engine::Texts::Format("play.answer", {RightAnswerLine()}));
+    pages::AudioManager::Instance()->PlaySoundEffect("UIbutton2");
 }
 
 void PlayPage::ShowTips(bool show) {
@@ -272,14 +282,49 @@ void PlayPage::UpdateGoldText() {
     if (m_GoldText) m_GoldText->SetText(std::to_string(game::GameData::Instance().Gold()));
 }
 
-void PlayPage::ShowSettlement() {
+void PlayPage::ShowSettlement() { EndRun("Settlement"); }
+
+void PlayPage::EndRun(const char* nextPage) {
     auto& data = game::GameData::Instance();
     if ((data.*m_Variant.bestScore)() < data.m_GameScore) (data.*m_Variant.setBestScore)(data.m_GameScore);
     data.SetCurScore(data.m_GameScore);
     frame::UIPageMgr::Instance()->ClosePage(m_Variant.page);
-    frame::UIPageMgr::Instance()->OpenPage("Settlement");
+    frame::UIPageMgr::Instance()->OpenPage(nextPage);
     ui::Timers::inst().Remove(m_Timer);
     m_Timer = 0;
+}
+
+std::string PlayPage::RightAnswerLine() const {
+    // As the equation shows its operator, not as the log writes it.
+    static const char* const shown[] = {"+", "−", "×", "÷"};
+    const game::QuestionData& q = m_questionData;
+    const char* symbol = q.type >= 1 && q.type <= 4 ? shown[q.type - 1] : shown[0];
+    return std::to_string(q.num1) + " " + symbol + " " + std::to_string(q.num2) + " = " +
+           helpers::FormatFloat(game::CorrectResult(q));
+}
+
+bool PlayPage::RunPaused() const { return pauseVeil_ && pauseVeil_->visible(); }
+
+void PlayPage::PauseRun() {
+    if (!pauseVeil_ || !QuestionOpen()) return;
+    m_Pause = true;
+    pauseVeil_->SetVisible(true);
+}
+
+void PlayPage::ResumeRun() {
+    if (!RunPaused()) return;
+    pauseVeil_->SetVisible(false);
+    m_Pause = false;
+}
+
+// Leaving a run ends it as running out of lives does, and pays what its settlement's continue
+// pays; the veil is gone at once, so a second tap pays nothing.
+void PlayPage::QuitToMenu() {
+    if (!RunPaused()) return;
+    pauseVeil_->SetVisible(false);
+    auto& data = game::GameData::Instance();
+    data.SetGold(data.Gold() + data.m_GameGold);
+    EndRun("MainMenu");
 }
 
 void PlayPage::Delay(float seconds, std::function<void()> callback) {
@@ -299,6 +344,12 @@ void PlayPage::StopInput() {
 bool PlayPage::OnKey(const std::string& key) {
     const auto& children = ui::UIRoot::inst().children();
     if (!m_View || children.empty() || children.back() != m_View) return false;
+    if (key == "Escape" || key == "P") {
+        if (RunPaused()) ResumeRun();
+        else PauseRun();
+        return true;
+    }
+    if (RunPaused()) return true;  // nothing under the veil answers
     std::string target = KeyTarget(key);
     ui::UIObject* child = target.empty() ? nullptr : Child(target);
     if (!child || !child->visible()) return false;

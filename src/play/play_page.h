@@ -57,6 +57,8 @@ protected:
     // "+", "-", "x" or "÷" ("+" for an unknown code).
     static const char* SymbolText(int type);
 
+    // The player paused the run (Esc or P): nothing under the veil answers.
+    bool RunPaused() const;
     void ShowQuestion();
     void CheckAndStart() { ShowQuestion(); }
     // Judges the question on screen once: a wrong answer fails it, a right one scores.
@@ -68,6 +70,14 @@ protected:
     void ShowTipsHelp(bool show);
     void ShowRevive();
     void ShowSettlement();
+    // The run is over: scores are kept and nextPage opens in place of this one.
+    void EndRun(const char* nextPage);
+    // "7 + 5 = 12": the question on screen with its right result.
+    std::string RightAnswerLine() const;
+    // Esc or P: the run stands still under a veil offering to resume or go back to the menu.
+    void PauseRun();
+    void ResumeRun();
+    void QuitToMenu();
     void OnReviveClick(bool _revive);
     void OnGetCoinClick();
     void UpdateGoldText();
@@ -103,6 +113,8 @@ private:
     bool OnKey(const std::string& key);
 
     const PlayVariant& m_Variant;
+    engine::Ref<ui::TextField> rightAnswerText_;  // the warning's second line
+    engine::Ref<ui::UIObject> pauseVeil_;
     ui::Transition* m_RightEffect = nullptr;  // the right-answer mark's pop, owned by the view
     int m_Timer = 0;
     int m_KeyHandler = 0;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
 #include "engine/content_limits.h"
 #include "engine/json_text.h"
 #include "engine/log.h"
+#include "engine/texts.h"
 #include "engine/world.h"
 #include "ui/button.h"
 #include "ui/list.h"
@@ -131,8 +133,17 @@ engine::VAlign ParseVAlign(const std::string& s) {
     return engine::VAlign::Middle;
 }
 
+// A text field ("text", "title") in the player's language: its "...Key" names the text in the
+// language tables, and the field itself is what shows when no table has that key.
+std::optional<std::string> KeyedText(const json& desc, const std::string& field) {
+    if (auto key = desc.find(field + "Key"); key != desc.end())
+        if (auto text = engine::Texts::Find(key->get<std::string>())) return text;
+    if (auto text = desc.find(field); text != desc.end()) return text->get<std::string>();
+    return std::nullopt;
+}
+
 void ApplyTextProps(TextField& t, const json& desc) {
-    if (desc.contains("text")) t.SetText(desc["text"].get<std::string>());
+    if (auto text = KeyedText(desc, "text")) t.SetText(*text);
     engine::TextStyle& s = t.style();
     s.size = Value(desc, "fontSize", s.size);
     s.color = ColorField(desc, "color", s.color);
@@ -153,9 +164,9 @@ void PackageBuilder::WarnUnknownFields(const json& desc, const std::string& type
     static const std::map<std::string, std::set<std::string>> byType = {
         {"graph", {"shape", "color", "radius", "lineSize", "lineColor", "image"}},
         {"image", {"image"}},
-        {"text", {"text", "fontSize", "color", "align", "valign", "bold", "wrap"}},
-        {"component", {"component", "title", "icon", "set", "opaque", "clip", "controllers", "children", "transitions"}},
-        {"button", {"component", "title", "icon", "set", "opaque", "clip", "controllers", "children", "transitions"}},
+        {"text", {"text", "textKey", "fontSize", "color", "align", "valign", "bold", "wrap"}},
+        {"component", {"component", "title", "titleKey", "icon", "set", "opaque", "clip", "controllers", "children", "transitions"}},
+        {"button", {"component", "title", "titleKey", "icon", "set", "opaque", "clip", "controllers", "children", "transitions"}},
         {"progress", {"value", "min", "max", "trackColor", "fillColor", "lowColor", "radius", "segments", "gap",
                       "showText", "fontSize", "textColor"}},
         {"list", {"component", "item", "columns", "lineGap", "columnGap", "numItems", "set"}},
@@ -267,7 +278,7 @@ void PackageBuilder::ApplyOverrides(UIComponent& target, const json& set) {
         UIObject* o = target.GetChildByPath(path);
         if (!o) Fail("\"set\" names the missing child \"" + path + "\"");
         if (TextField* t = o->AsTextField()) ApplyTextProps(*t, props);
-        else if (props.contains("text")) o->SetText(props["text"].get<std::string>());
+        else if (auto text = KeyedText(props, "text")) o->SetText(*text);
         if (Graph* g = o->AsGraph()) g->color = ColorField(props, "color", g->color);
         if (props.contains("visible")) o->SetVisible(props["visible"].get<bool>());
         if (props.contains("x") || props.contains("y")) o->SetPosition(Value(props, "x", o->x()), Value(props, "y", o->y()));
@@ -336,7 +347,7 @@ std::shared_ptr<UIObject> PackageBuilder::BuildChild(const json& desc) {
     }
     ApplyCommon(*o, desc);
     if (UIComponent* c = o->AsComponent()) {
-        if (desc.contains("title")) c->SetText(desc["title"].get<std::string>());
+        if (auto title = KeyedText(desc, "title")) c->SetText(*title);
         if (desc.contains("set")) ApplyOverrides(*c, desc["set"]);
     }
     if (desc.contains("icon")) o->SetIcon(desc["icon"].get<std::string>());

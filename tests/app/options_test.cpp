@@ -10,7 +10,8 @@ TEST(CommandLine, ReadsEveryOption) {
     auto r = ParseCommandLine({"--headless", "--data-dir", "/d", "--resources", "/r", "--size", "720x1280", "--fps",
                                "30", "--dt", "0.01", "--hot-update", "--remote-base", "http://127.0.0.1:8000/",
                                "--ads", "skip", "--control", "-", "--screenshot", "s.png", "--frames", "12",
-                               "--log-file", "l.txt", "--file-log", "Warning", "--preview", "Quizbolt/Rank", "--scene", "GameScene"});
+                               "--log-file", "l.txt", "--file-log", "Warning", "--preview", "Quizbolt/Rank", "--scene", "GameScene",
+                               "--lang", "en"});
     ASSERT_EQ(r.error, "");
     const engine::LaunchOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -32,6 +33,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.fileLog, "Warning");
     EXPECT_EQ(o.preview, "Quizbolt/Rank");
     EXPECT_EQ(o.scene, "GameScene");
+    EXPECT_EQ(o.language, "en");
 }
 
 TEST(CommandLine, Defaults) {
@@ -46,6 +48,7 @@ TEST(CommandLine, Defaults) {
     EXPECT_EQ(r.options.frames, -1);
     EXPECT_EQ(r.options.ads, engine::AdsMode::Interactive);
     EXPECT_FALSE(r.options.adsGiven);
+    EXPECT_EQ(r.options.language, "");
     EXPECT_TRUE(ParseCommandLine({"--help"}).help);
 }
 
@@ -65,6 +68,8 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {{"--ads", "maybe"}, "--ads wants interactive, complete, skip or fail, not maybe"},
         {{"--preview", "MainMenu"}, "--preview wants Package/Component, not MainMenu"},
         {{"--file-log", "Info"}, "--file-log wants Error, Assert, Warning, Log or Exception, not Info"},
+        {{"--lang", "fr"}, "--lang wants zh or en, not fr"},
+        {{"--lang", "en_GB"}, "--lang wants zh or en, not en_GB"},
         {{"--data-dir"}, "--data-dir needs a value"},
         {{"--colour"}, "unknown option --colour"},
     };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/game_process.h"
+#include "e2e/screen_pixels.h"
 #include "support/harness.h"
 
 namespace {
@@ -53,21 +54,7 @@ TEST_F(AwayFixture, TwelveSecondsOnAQuestionCostLivesWhenThePlayerIsThere) {
 
 // Light pixels (the veil's title) in the middle of a 540 x 960 screenshot, where the game shows
 // only its dark background between the equation and the answer buttons.
-int LightPixelsInTheMiddle(const std::string& png) {
-    SDL_Surface* read = IMG_Load_RW(SDL_RWFromFile(png.c_str(), "rb"), 1);
-    if (!read) return -1;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(read);
-    if (!rgba) return -1;
-    int light = 0;
-    for (int y = 430; y < 500; ++y)
-        for (int x = 160; x < 380; ++x) {
-            const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
-            light += p[0] > 200 && p[1] > 200 && p[2] > 200;
-        }
-    SDL_FreeSurface(rgba);
-    return light;
-}
+int LightPixelsInTheMiddle(const std::string& png) { return e2e::LightPixels(png, 160, 430, 380, 500, 200); }
 
 struct AwayCase {
     const char* name;

@@ -31,7 +31,7 @@ TEST(Install, AMovedInstalledTreePlaysARunFromAnotherFolder) {
     ChildProcess install(QUIZBOLT_CMAKE, {"--install", testing_support::BuildDir(), "--prefix", prefix.string()});
     ASSERT_EQ(install.Wait(std::chrono::minutes(3)), 0) << install.errorText();
     for (const char* file :
-         {"bin/quizbolt", "bin/quizbolt-lua", "bin/quizbolt-pack", "share/quizbolt/UI/Quizbolt.json", "share/quizbolt/Scenes/Boot.json",
+         {"bin/quizbolt", "bin/quizbolt-lua", "bin/quizbolt-pack", "share/quizbolt/UI/Quizbolt.json", "share/quizbolt/Texts/en.json", "share/quizbolt/Scenes/Boot.json",
           "share/applications/quizbolt.desktop", "share/icons/hicolor/scalable/apps/quizbolt.svg",
           "share/icons/hicolor/48x48/apps/quizbolt.png", "share/icons/hicolor/64x64/apps/quizbolt.png",
           "share/icons/hicolor/128x128/apps/quizbolt.png", "share/icons/hicolor/256x256/apps/quizbolt.png",
@@ -45,8 +45,8 @@ TEST(Install, AMovedInstalledTreePlaysARunFromAnotherFolder) {
     fs::path moved = root / "moved", elsewhere = root / "elsewhere";
     fs::rename(prefix, moved);
     fs::create_directories(elsewhere);
-    // A mark in the installed UI package shows which resources the game read.
-    ASSERT_TRUE(Replace(moved / "share/quizbolt/UI/Quizbolt.json", "\"训练模式\"", "\"训练模式·装\""));
+    // A mark in the installed texts shows which resources the game read.
+    ASSERT_TRUE(Replace(moved / "share/quizbolt/Texts/zh.json", "\"训练模式\"", "\"训练模式·装\""));
     {
         e2e::GameProcess g((root / "data").string(), "skip", {},
                            {(moved / "bin/quizbolt").string(), elsewhere.string(), {"QUIZBOLT_RESOURCES="}});

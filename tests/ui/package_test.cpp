@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/bundle.h"
+#include "engine/texts.h"
 #include "support/zip_writer.h"
 #include "ui_fixture.h"
 
@@ -73,6 +74,12 @@ const Need kContract[] = {
     {"Rank", "ranking.num", "text"},
     {"Rank", "list_ranking", "list"},
     {"Rank", "btn_close", "button"},
+    {"GamePlay", "Error.answer", "text"},
+    {"GamePlay2", "Error.answer", "text"},
+    {"GamePlay", "pause.card.btn_resume", "button"},
+    {"GamePlay", "pause.card.btn_menu", "button"},
+    {"GamePlay2", "pause.card.btn_resume", "button"},
+    {"GamePlay2", "pause.card.btn_menu", "button"},
 };
 
 class QuizboltPackage : public UiTest {
@@ -226,6 +233,36 @@ TEST_F(UiTest, MisspeltFieldsAreReportedAndTheRestIsBuilt) {
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->AsComponent()->GetChild("t")->text(), "hi");
     EXPECT_TRUE(h_.log().Contains("UI package typo: in \"Main\", text \"t\" has the unknown field \"fontsize\""));
+}
+
+TEST_F(UiTest, KeyedTextsShowInThePlayersLanguageAndTheWrittenTextWithoutATable) {
+    ASSERT_NE(ui::UIPackage::AddPackageFromJson(R"({"name":"keyed","components":{
+        "Card":{"children":[{"type":"text","name":"label","text":"标签"}]},
+        "Main":{"children":[
+            {"type":"text","name":"t","text":"竞赛模式","textKey":"menu.competition"},
+            {"type":"text","name":"lost","text":"原文","textKey":"no.such.key"},
+            {"type":"button","name":"b","title":"继续","titleKey":"settlement.continue"},
+            {"type":"component","component":"Card","name":"c","set":{"label":{"text":"排名","textKey":"rank.rank"}}}]}}})",
+                                                "keyed", nullptr),
+              nullptr);
+    struct Case {
+        engine::Language language;
+        const char* t;
+        const char* b;
+        const char* label;
+    };
+    for (const Case& c : {Case{engine::Language::Chinese, "竞赛模式", "继续", "排名"},
+                          Case{engine::Language::English, "Competition", "Continue", "Rank"}}) {
+        engine::Texts::Use(c.language);
+        auto main = ui::UIPackage::CreateObject("keyed", "Main");
+        ASSERT_NE(main, nullptr);
+        ui::UIComponent* m = main->AsComponent();
+        EXPECT_EQ(m->GetChild("t")->text(), c.t);
+        EXPECT_EQ(m->GetChild("lost")->text(), "原文");
+        EXPECT_EQ(m->GetChild("b")->text(), c.b);
+        EXPECT_EQ(m->GetChildByPath("c.label")->text(), c.label);
+    }
+    EXPECT_FALSE(h_.log().ContainsPrefix("UI package keyed: in")) << "the key fields are known";
 }
 
 TEST(UiPackageSources, ResourcesFolderWithImagesNextToTheDocument) {

@@ -12,6 +12,35 @@ from package_parts import (ACCENT, ACCENT_2, BAD, BG, BG_GLOW, CARD, CARD_HI, DI
                            MUTED, T_BODY, T_HEAD, T_HUGE, T_SMALL, T_TITLE, TEXT, graph, text)
 
 W, H = 1080, 1920
+TEXTS = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "Texts")
+with open(os.path.join(TEXTS, "zh.json"), encoding="utf-8") as f:
+    ZH = json.load(f)
+
+
+class K(str):
+    """A text the player reads, by its key in resources/Texts/*.json. The package keeps the key
+    beside the Chinese text, which shows when no language table has the key."""
+
+    def __new__(cls, key):
+        if key not in ZH:
+            raise KeyError("resources/Texts/zh.json has no text " + key)
+        text = super().__new__(cls, ZH[key])
+        text.key = key
+        return text
+
+
+def keyed(node):
+    """Every "text" or "title" given as K gains its "textKey" or "titleKey"."""
+    if isinstance(node, list):
+        return [keyed(n) for n in node]
+    if not isinstance(node, dict):
+        return node
+    out = {}
+    for field, value in node.items():
+        out[field] = keyed(value)
+        if field in ("text", "title") and isinstance(value, K):
+            out[field + "Key"] = value.key
+    return out
 
 
 def use(kind, component, name, x, y, **kw):
@@ -86,19 +115,19 @@ components["RightAnswer"] = {"width": 300, "height": 80, "children": [
 
 components["ScoreChip"] = {"width": 300, "height": 100, "children": [
     graph("bg", 0, 0, 300, 100, CARD, radius=50, lineSize=2, lineColor=LINE),
-    text("label", 30, 0, 110, 100, "得分", T_SMALL, MUTED, align="left"),
+    text("label", 30, 0, 110, 100, K("hud.score"), T_SMALL, MUTED, align="left"),
     text("score_num", 130, 0, 140, 100, "0", T_HEAD, TEXT, align="right", bold=True),
 ]}
 
 components["ScoreCard"] = {"width": 440, "height": 230, "children": [
     graph("bg", 0, 0, 440, 230, CARD, radius=36, lineSize=2, lineColor=LINE),
-    text("label", 0, 26, 440, 60, "最佳", T_SMALL, MUTED),
+    text("label", 0, 26, 440, 60, K("best.label"), T_SMALL, MUTED),
     text("score_num", 0, 86, 440, 120, "0", T_TITLE, TEXT, bold=True),
 ]}
 
 components["BestPanel"] = {"type": "button", "width": 920, "height": 230, "children": [
-    use("component", "ScoreCard", "bestScore", 0, 0, set={"label": {"text": "竞赛最佳"}}),
-    use("component", "ScoreCard", "bestRank", 480, 0, set={"label": {"text": "训练最佳"}}),
+    use("component", "ScoreCard", "bestScore", 0, 0, set={"label": {"text": K("best.competition")}}),
+    use("component", "ScoreCard", "bestRank", 480, 0, set={"label": {"text": K("best.training")}}),
 ]}
 
 
@@ -142,8 +171,8 @@ components["SoundButton"] = {
         text("note_on", 0, 0, 150, 150, "♪", 68, TEXT, bold=True, gear={"controller": "button", "pages": [0]}),
         text("note_off", 0, 0, 150, 150, "♪", 68, "#475569", bold=True, gear={"controller": "button", "pages": [1]}),
         graph("slash", 20, 69, 110, 12, BAD, radius=6, gear={"controller": "button", "pages": [1]}),
-        text("caption_on", -30, 156, 210, 50, "音效 开", 30, MUTED, gear={"controller": "button", "pages": [0]}),
-        text("caption_off", -30, 156, 210, 50, "音效 关", 30, MUTED, gear={"controller": "button", "pages": [1]}),
+        text("caption_on", -30, 156, 210, 50, K("sound.on"), 30, MUTED, gear={"controller": "button", "pages": [0]}),
+        text("caption_off", -30, 156, 210, 50, K("sound.off"), 30, MUTED, gear={"controller": "button", "pages": [1]}),
     ]}
 
 # The equation: num1 symbol num2 = num3.
@@ -180,15 +209,30 @@ def equation(answer_box):
 components["Equation"] = equation(False)
 components["EquationInput"] = equation(True)
 
-components["ErrorWarning"] = {"width": 800, "height": 150, "children": [
-    graph("bg", 0, 0, 800, 150, "#EF4444E6", radius=75),
-    text("title", 0, 0, 800, 150, "答错了！扣一条命", T_HEAD, TEXT, bold=True),
+# After a miss: what it cost, and the right answer (filled in by the page).
+components["ErrorWarning"] = {"width": 800, "height": 240, "children": [
+    graph("bg", 0, 0, 800, 240, "#EF4444E6", radius=60),
+    text("title", 0, 20, 800, 110, K("play.warning"), T_HEAD, TEXT, bold=True),
+    text("answer", 0, 120, 800, 90, "", T_BODY, TEXT),
+]}
+
+# A run paused by the player: over the whole page, so nothing under it takes a tap.
+components["PauseVeil"] = {"width": W, "height": H, "children": [
+    graph("dim", 0, 0, W, H, DIM, shape="rect", relations=["size"]),
+    {"type": "component", "name": "card", "x": 190, "y": 640, "width": 700, "height": 640, "relations": ["middle"],
+     "children": [
+        graph("bg", 0, 0, 700, 640, CARD_HI, radius=48, lineSize=4, lineColor=ACCENT),
+        text("title", 0, 50, 700, 120, K("pause.title"), T_TITLE, TEXT, bold=True),
+        text("note", 0, 180, 700, 60, K("pause.note"), T_SMALL, MUTED),
+        use("button", "PrimaryButton", "btn_resume", 60, 280, title=K("pause.resume"), width=580, height=140),
+        use("button", "PlainButton", "btn_menu", 60, 450, title=K("pause.menu"), width=580, height=130),
+    ]},
 ]}
 
 components["HelpCard"] = {"width": 900, "height": 300, "children": [
     graph("bg", 0, 0, 900, 300, CARD_HI, radius=40, lineSize=3, lineColor=ACCENT),
-    text("title", 40, 30, 820, 70, "玩法", T_HEAD, TEXT, bold=True),
-    text("body", 40, 110, 820, 160, "算式正确点“对”，错误点“错”；倒计时结束前作答。", T_BODY, MUTED, wrap=True),
+    text("title", 40, 30, 820, 70, K("play.help_title"), T_HEAD, TEXT, bold=True),
+    text("body", 40, 110, 820, 160, K("play.help_body"), T_BODY, MUTED, wrap=True),
 ]}
 
 
@@ -206,8 +250,12 @@ def hud():
 
 
 def skip_button(y):
-    return use("button", "PlainButton", "btn_skip", 240, y, title="跳过·150 金币",
+    return use("button", "PlainButton", "btn_skip", 240, y, title=K("hud.skip"),
                width=600, height=120, set={"title": {"fontSize": T_BODY - 4}}, relations=["bottom"])
+
+
+def pause_veil():
+    return use("component", "PauseVeil", "pause", 0, 0, visible=False, relations=["size"])
 
 
 # ---- screens ----
@@ -216,7 +264,7 @@ components["Loading"] = page([
     graph("logo", 420, 590, 240, 240, ACCENT, shape="circle", relations=["middle"]),
     text("logo_mark", 420, 590, 240, 240, "Q", 150, TEXT, bold=True, relations=["middle"]),
     text("title", 0, 900, W, 140, "Quizbolt", 120, TEXT, bold=True, relations=["middle"]),
-    text("subtitle", 0, 1052, W, 70, "心算闪电战", T_BODY, MUTED, relations=["middle"]),
+    text("subtitle", 0, 1052, W, 70, K("loading.subtitle"), T_BODY, MUTED, relations=["middle"]),
     {"type": "component", "name": "dots", "x": 420, "y": 1300, "width": 240, "height": 60,
      "relations": ["middle"], "children": [
         graph("dot1", 20, 10, 40, 40, ACCENT, shape="circle", alpha=0.25),
@@ -231,7 +279,7 @@ components["Loading"] = page([
         {"target": "dot3", "property": "alpha", "time": 0.8, "duration": 0.4, "to": 0.25},
         {"target": "dot1", "property": "alpha", "time": 1.2, "duration": 0, "to": 0.25},
     ]}]},
-    text("tips", 0, 1400, W, 70, "加载中…", T_SMALL, MUTED, relations=["middle"]),
+    text("tips", 0, 1400, W, 70, K("loading.tips"), T_SMALL, MUTED, relations=["middle"]),
     text("version", 0, 1800, W, 60, "v1.0", 28, "#475569", relations=["bottom"]),
 ])
 
@@ -242,26 +290,27 @@ components["MainMenu"] = page([
     graph("logo", 430, 275, 220, 220, ACCENT, shape="circle", relations=["middle"]),
     text("logo_mark", 430, 275, 220, 220, "Q", 140, TEXT, bold=True, relations=["middle"]),
     text("title", 0, 530, W, 130, "Quizbolt", 108, TEXT, bold=True, relations=["middle"]),
-    text("subtitle", 0, 676, W, 60, "心算闪电战·越快越强", T_BODY - 4, MUTED, relations=["middle"]),
+    text("subtitle", 0, 676, W, 60, K("menu.subtitle"), T_BODY - 4, MUTED, relations=["middle"]),
     use("button", "BestPanel", "best_score", 80, 790, relations=["middle"]),
-    use("button", "ModeButton", "btn_start1", 100, 1100, title="竞赛模式",
-        set={"sub": {"text": "判断算式对错·限时作答"}, "mark": {"text": "✓"}}, relations=["bottom"]),
-    use("button", "ModeButton", "btn_start2", 100, 1340, title="训练模式",
-        set={"sub": {"text": "键入计算结果·限时作答"}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}, relations=["bottom"]),
-    use("button", "RoundButton", "btn_rank", 300, 1620, title="★", set={"caption": {"text": "战绩"}},
+    use("button", "ModeButton", "btn_start1", 100, 1100, title=K("menu.competition"),
+        set={"sub": {"text": K("menu.competition_sub")}, "mark": {"text": "✓"}}, relations=["bottom"]),
+    use("button", "ModeButton", "btn_start2", 100, 1340, title=K("menu.training"),
+        set={"sub": {"text": K("menu.training_sub")}, "mark": {"text": "#"}, "bg": {"color": ACCENT_2}}, relations=["bottom"]),
+    use("button", "RoundButton", "btn_rank", 300, 1620, title="★", set={"caption": {"text": K("menu.rank")}},
         relations=["bottom"]),
-    use("button", "RoundButton", "btn_share", 630, 1620, title="↗", set={"caption": {"text": "分享"}},
+    use("button", "RoundButton", "btn_share", 630, 1620, title="↗", set={"caption": {"text": K("menu.share")}},
         relations=["bottom"]),
 ])
 
 components["GamePlay"] = page(hud() + [
-    text("tips", 60, 330, 960, 80, "这个算式对吗？", T_BODY, MUTED, relations=["middle"]),
+    text("tips", 60, 330, 960, 80, K("play.question"), T_BODY, MUTED, relations=["middle"]),
     use("component", "Equation", "Equation", 40, 460, relations=["middle"]),
     use("component", "HelpCard", "tips_help", 90, 860, visible=False, relations=["middle"]),
     use("component", "ErrorWarning", "Error", 140, 880, visible=False, relations=["middle"]),
-    use("button", "GoodButton", "btn_right", 60, 1180, title="✓  对", relations=["bottom"]),
-    use("button", "BadButton", "btn_error", 560, 1180, title="×  错", relations=["bottom"]),
+    use("button", "GoodButton", "btn_right", 60, 1180, title=K("play.right"), relations=["bottom"]),
+    use("button", "BadButton", "btn_error", 560, 1180, title=K("play.wrong"), relations=["bottom"]),
     skip_button(1660),
+    pause_veil(),
 ])
 
 keys = []
@@ -269,10 +318,10 @@ for i, label in enumerate(["1", "2", "3", "4", "5", "6", "7", "8", "9", "del", "
     col, row = i % 3, i // 3
     x, y = 70 + col * 320, 950 + row * 170
     if label == "del":
-        keys.append(use("button", "KeyButton", "btn_delete", x, y, title="删除", relations=["bottom"],
+        keys.append(use("button", "KeyButton", "btn_delete", x, y, title=K("play2.delete"), relations=["bottom"],
                         set={"bg": {"color": CARD_HI}, "title": {"fontSize": T_HEAD}}))
     elif label == "ok":
-        keys.append(use("button", "KeyButton", "btn_affirm", x, y, title="确定", relations=["bottom"],
+        keys.append(use("button", "KeyButton", "btn_affirm", x, y, title=K("play2.confirm"), relations=["bottom"],
                         set={"bg": {"color": GOOD}}))
     else:
         keys.append(use("button", "KeyButton", "btn_" + label, x, y, title=label, relations=["bottom"]))
@@ -284,11 +333,11 @@ components["KeyButton"] = {"type": "button", "width": 300, "height": 150, "child
 ]}
 
 components["GamePlay2"] = page(hud() + [
-    text("tips", 60, 310, 960, 80, "输入答案，按确定提交", T_BODY, MUTED, relations=["middle"]),
+    text("tips", 60, 310, 960, 80, K("play2.question"), T_BODY, MUTED, relations=["middle"]),
     use("component", "EquationInput", "Equation", 40, 410, relations=["middle"]),
     use("component", "HelpCard", "tips_help", 90, 440, visible=False, relations=["middle"]),
     use("component", "ErrorWarning", "Error", 140, 780, visible=False, relations=["middle"]),
-] + keys + [skip_button(1650)])
+] + keys + [skip_button(1650), pause_veil()])
 
 components["CoinBurst"] = {"width": 300, "height": 300, "children": [
     graph("halo", 30, 30, 240, 240, "#F59E0B44", shape="circle"),
@@ -313,35 +362,35 @@ components["Label"] = {"width": 400, "height": 100, "children": [
 
 components["Settlement"] = page([
     use("component", "CoinChip", "coin_num", 740, 70),
-    text("heading", 0, 220, W, 120, "本局结束", T_TITLE, TEXT, bold=True, relations=["middle"]),
+    text("heading", 0, 220, W, 120, K("settlement.heading"), T_TITLE, TEXT, bold=True, relations=["middle"]),
     {"type": "component", "name": "Settlement_scores", "x": 140, "y": 400, "width": 800, "height": 360,
      "relations": ["middle"], "children": [
         graph("bg", 0, 0, 800, 360, CARD, radius=48, lineSize=3, lineColor=LINE),
-        text("label", 0, 40, 800, 60, "本局得分", T_BODY, MUTED),
+        text("label", 0, 40, 800, 60, K("settlement.score"), T_BODY, MUTED),
         text("score_num", 0, 110, 800, 200, "0", 180, TEXT, bold=True),
     ]},
     use("component", "CoinBurst", "get_coin", 390, 820, relations=["middle"]),
     use("component", "Label", "coins", 340, 1120, title="0", relations=["middle"]),
-    text("coins_hint", 0, 1220, W, 60, "本局获得金币", T_SMALL, MUTED, relations=["middle"]),
-    use("button", "GoldButton", "btn_claim", 190, 1400, title="看视频·双倍领取", relations=["bottom"]),
-    use("button", "PlainButton", "btn_continue", 190, 1590, title="继续", relations=["bottom"]),
+    text("coins_hint", 0, 1220, W, 60, K("settlement.coins"), T_SMALL, MUTED, relations=["middle"]),
+    use("button", "GoldButton", "btn_claim", 190, 1400, title=K("settlement.double"), relations=["bottom"]),
+    use("button", "PlainButton", "btn_continue", 190, 1590, title=K("settlement.continue"), relations=["bottom"]),
 ])
 
 components["Revive"] = dialog([
     graph("heart_bg", 330, 60, 240, 240, "#EF444433", shape="circle"),
     text("heart", 330, 60, 240, 240, "♥", 150, BAD, bold=True),
-    text("title", 0, 320, 900, 100, "生命用完了", T_TITLE - 16, TEXT, bold=True),
-    text("body", 60, 430, 780, 70, "看一段视频，带一条命继续答题", T_BODY - 4, MUTED),
-    use("button", "GoodButton", "btn_revive", 100, 540, title="▶  看视频复活", width=700, height=160),
-    use("button", "PlainButton", "btn_quit", 100, 740, title="放弃", height=120, set={"title": {"fontSize": T_BODY}}),
+    text("title", 0, 320, 900, 100, K("revive.title"), T_TITLE - 16, TEXT, bold=True),
+    text("body", 60, 430, 780, 70, K("revive.body"), T_BODY - 4, MUTED),
+    use("button", "GoodButton", "btn_revive", 100, 540, title=K("revive.watch"), width=700, height=160),
+    use("button", "PlainButton", "btn_quit", 100, 740, title=K("revive.quit"), height=120, set={"title": {"fontSize": T_BODY}}),
 ], card_y=520, card_h=900)
 
 components["GetCoin"] = dialog([
     use("component", "BigCoin", "coin", 360, 70),
-    text("title", 0, 290, 900, 120, "获得+200", T_TITLE, GOLD_HI, bold=True),
-    text("body", 60, 410, 780, 70, "看一段视频，免费领取 200 金币", T_BODY - 4, MUTED),
-    use("button", "GoldButton", "btn_get", 100, 520, title="▶  领取", height=160),
-    use("button", "PlainButton", "btn_quit", 100, 710, title="关闭", height=120, set={"title": {"fontSize": T_BODY}}),
+    text("title", 0, 290, 900, 120, K("coin.title"), T_TITLE, GOLD_HI, bold=True),
+    text("body", 60, 410, 780, 70, K("coin.body"), T_BODY - 4, MUTED),
+    use("button", "GoldButton", "btn_get", 100, 520, title=K("coin.get"), height=160),
+    use("button", "PlainButton", "btn_quit", 100, 710, title=K("coin.close"), height=120, set={"title": {"fontSize": T_BODY}}),
 ], card_y=520, card_h=880)
 
 components["StatCell"] = {"width": 460, "height": 200, "children": [
@@ -354,29 +403,29 @@ components["RankItem"] = {"width": 920, "height": 130, "children": [
     graph("bg", 0, 0, 920, 130, CARD_HI, radius=32),
     graph("medal", 30, 25, 80, 80, GOLD, shape="circle"),
     text("place", 30, 25, 80, 80, "1", T_BODY, "#1F2937", bold=True),
-    text("name", 140, 0, 500, 130, "玩家", T_BODY, TEXT, align="left"),
+    text("name", 140, 0, 500, 130, K("rank.player"), T_BODY, TEXT, align="left"),
     text("score", 600, 0, 280, 130, "0", T_HEAD, GOLD_HI, align="right", bold=True),
 ]}
 
 components["Rank"] = page([
-    text("heading", 0, 100, W, 120, "我的战绩", T_TITLE, TEXT, bold=True),
-    use("component", "StatCell", "newScore", 60, 290, set={"label": {"text": "上局得分"}}),
-    use("component", "StatCell", "bestScore", 560, 290, set={"label": {"text": "最高得分"}}),
-    use("component", "StatCell", "questions_num", 60, 520, set={"label": {"text": "累计答题"}}),
-    use("component", "StatCell", "accuracyRate", 560, 520, set={"label": {"text": "正确率"}}),
+    text("heading", 0, 100, W, 120, K("rank.heading"), T_TITLE, TEXT, bold=True),
+    use("component", "StatCell", "newScore", 60, 290, set={"label": {"text": K("rank.last")}}),
+    use("component", "StatCell", "bestScore", 560, 290, set={"label": {"text": K("rank.best")}}),
+    use("component", "StatCell", "questions_num", 60, 520, set={"label": {"text": K("rank.questions")}}),
+    use("component", "StatCell", "accuracyRate", 560, 520, set={"label": {"text": K("rank.accuracy")}}),
     use("component", "StatCell", "ranking", 60, 750, width=960,
-        set={"label": {"text": "排名"}}),
-    text("list_heading", 80, 1010, 920, 70, "排行榜", T_HEAD - 8, TEXT, align="left", bold=True),
+        set={"label": {"text": K("rank.rank")}}),
+    text("list_heading", 80, 1010, 920, 70, K("rank.list"), T_HEAD - 8, TEXT, align="left", bold=True),
     {"type": "list", "name": "list_ranking", "x": 80, "y": 1100, "width": 920, "height": 440,
      "item": "RankItem", "lineGap": 16, "numItems": 1},
-    use("button", "PrimaryButton", "btn_close", 130, 1620, title="返回", relations=["bottom"]),
+    use("button", "PrimaryButton", "btn_close", 130, 1620, title=K("rank.back"), relations=["bottom"]),
 ])
 
 # StatCell "ranking" is stretched: stretch its parts too.
 for child in components["StatCell"]["children"]:
     child["relations"] = ["width"]
 
-package = {"name": "Quizbolt", "images": {}, "components": components}
+package = {"name": "Quizbolt", "images": {}, "components": keyed(components)}
 out = os.path.join(os.path.dirname(__file__), "..", "..", "resources", "UI", "Quizbolt.json")
 os.makedirs(os.path.dirname(out), exist_ok=True)
 with open(out, "w", encoding="utf-8") as f:
