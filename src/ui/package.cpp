@@ -8,6 +8,7 @@
 #include "engine/resources.h"
 #include "engine/strings.h"
 #include "engine/world.h"
+#include "ui/package_budget.h"
 #include "ui/package_builder.h"
 
 namespace ui {
@@ -111,6 +112,9 @@ UIPackage* UIPackage::AddPackageFromJson(const std::string& json, const std::str
             continue;
         }
         package->components_[component] = definition;
+    }
+    if (std::string over = OverObjectBudget(package->components_); !over.empty()) {
+        return engine::Log::Failure("UI package " + name + " refused: " + over, nullptr);
     }
     if (doc.contains("images") && doc["images"].is_object())
         for (auto& [image, file] : doc["images"].items())

@@ -37,7 +37,9 @@
 //   loader:    "url"
 //
 // A document that does not parse, or a component that names a missing one, gives an error
-// line; creating that component yields null.
+// line; creating that component yields null. A package whose components would build more
+// objects than engine/content_limits.h allows (one component, or all of them once) is refused
+// whole when it is added, before anything is built.
 #include <functional>
 #include <map>
 #include <memory>

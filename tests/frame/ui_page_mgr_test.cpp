@@ -137,6 +137,23 @@ TEST_F(PackageLoading, NotABundleFallsBackWithAWarning) {
     EXPECT_EQ(results, std::vector<bool>{false});
 }
 
+// A downloaded package past the object budget is refused as it is added: the built-in one
+// serves this very start.
+TEST_F(PackageLoading, APackagePastItsBudgetFallsBackToTheBuiltInOneAtOnce) {
+    std::string json = R"({"name":"Quizbolt","components":{"Cell":{},
+        "MainMenu":{"children":[{"type":"list","item":"Row","numItems":10000}]},
+        "Row":{"children":[{"type":"list","item":"Cell","numItems":10000}]}}})";
+    ASSERT_TRUE(testing_support::WriteZip(helpers::BuildPath::_Instance().ResourceFolder() + "ui/quizbolt.ab",
+                                          {{"quizbolt.json", json}}));
+    frame::UIPageMgr::Instance()->LoadUIPackageByPath("UI/Quizbolt", [&](bool b) { results.push_back(b); });
+    ASSERT_TRUE(h.RunUntil([&] { return !results.empty(); }, 100));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_TRUE(h.log().Contains("UI package Quizbolt refused: creating \"MainMenu\" would build more than 50000 objects"));
+    auto menu = ui::UIPackage::CreateObject("Quizbolt", "MainMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->AsComponent()->GetChildByPath("btn_start1"), nullptr);
+}
+
 TEST_F(PackageLoading, EmptyFinishJustLoads) {
     frame::UIPageMgr::Instance()->LoadUIPackageByPath("UI/Quizbolt", nullptr);
     h.Step(10);

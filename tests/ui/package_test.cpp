@@ -342,6 +342,65 @@ TEST_F(UiTest, NestingIsBoundedWithAnErrorLine) {
     EXPECT_TRUE(h_.log().Contains("UI package abyss: nested deeper than 256 levels"));
 }
 
+namespace {
+
+// A component "name" with a list of count items of item.
+std::string ListOf(const std::string& name, const std::string& item, int count) {
+    return "\"" + name + R"(":{"children":[{"type":"list","item":")" + item + R"(","numItems":)" + std::to_string(count) + "}]}";
+}
+
+// A component "name" with count children that each are the component child.
+std::string Refers(const std::string& name, const std::string& child, int count) {
+    std::string children;
+    for (int i = 0; i < count; ++i) children += std::string(i ? "," : "") + R"({"type":"component","component":")" + child + "\"}";
+    return "\"" + name + R"(":{"children":[)" + children + "]}";
+}
+
+const char* kFourObjects = R"("Item":{"children":[{"type":"graph"},{"type":"graph"},{"type":"graph"}]})";
+
+struct BudgetCase {
+    const char* what;
+    std::string components;  // the "components" object's members
+    const char* line;        // the refusal, or "" when the package is accepted
+};
+
+}  // namespace
+
+// Components each within the depth and list limits can still multiply into millions of
+// objects: the whole is counted when the package is added, and a package past it is refused
+// before anything is built.
+TEST_F(UiTest, PackagesAreCountedWholeBeforeAnyObjectIsBuilt) {
+    const BudgetCase cases[] = {
+        {"lists of lists", ListOf("Main", "Row", 10000) + "," + ListOf("Row", "Cell", 10000) + R"(,"Cell":{})",
+         "UI package budget0 refused: creating \"Main\" would build more than 50000 objects"},
+        {"references that multiply",
+         Refers("L0", "L1", 8) + "," + Refers("L1", "L2", 8) + "," + Refers("L2", "L3", 8) + "," + Refers("L3", "L4", 8) +
+             "," + Refers("L4", "L5", 8) + "," + Refers("L5", "L6", 8) + R"(,"L6":{})",
+         "UI package budget1 refused: creating \"L0\" would build more than 50000 objects"},
+        {"many components each within the limit",
+         ListOf("A", "Item", 10000) + "," + ListOf("B", "Item", 10000) + "," + ListOf("C", "Item", 10000) + "," +
+             ListOf("D", "Item", 10000) + "," + ListOf("E", "Item", 10000) + "," + kFourObjects,
+         "UI package budget2 refused: its components would build more than 200000 objects in all"},
+        {"within both", ListOf("Main", "Item", 10000) + "," + kFourObjects, ""},
+        {"a cycle is left to the builder", Refers("Main", "Main", 3), ""},
+    };
+    int i = 0;
+    for (const BudgetCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "budget" + std::to_string(i++);
+        ui::UIPackage* p = ui::UIPackage::AddPackageFromJson(
+            R"({"name":")" + name + R"(","components":{)" + c.components + "}}", name, nullptr);
+        if (*c.line) {
+            EXPECT_EQ(p, nullptr);
+            EXPECT_TRUE(h_.log().Contains(c.line)) << c.line;
+        } else {
+            EXPECT_NE(p, nullptr);
+        }
+    }
+    ASSERT_NE(ui::UIPackage::GetByName("budget3"), nullptr);
+    EXPECT_NE(ui::UIPackage::CreateObject("budget3", "Main"), nullptr);
+}
+
 TEST_F(UiTest, ListItemCountIsBounded) {
     ASSERT_NE(ui::UIPackage::AddPackageFromJson(
                   R"({"name":"many","components":{"Row":{"width":10,"height":10},
