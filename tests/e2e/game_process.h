@@ -52,6 +52,7 @@ public:
     // Log lines whose text (after the level) is line.
     int LogCount(const std::string& line);
     std::string log() { return child_.errorText(); }
+    pid_t pid() const { return child_.pid(); }
     const std::string& lastError() const { return lastError_; }
 
 private:

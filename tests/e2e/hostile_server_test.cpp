@@ -1,8 +1,9 @@
 // The real game against hostile resource servers: whatever one sends, the game reaches the
-// main menu, and the next start against a sound server (nginx) ends with every bundle and the
-// manifest byte-equal to that server's.
+// main menu at bounded memory, and the next start against a sound server (nginx) reaches it
+// too and ends with every bundle and the manifest byte-equal to that server's.
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -58,11 +59,64 @@ void ManyDependencies(const fs::path& tree, int count) {
 
 const char* kPortal = "<html><body>Sign in to the network to go on</body></html>";
 
+// The tree as a server publishing a release of the shipped resources changed by edit.
+void PackChanged(const fs::path& tree, const std::function<void(const fs::path& source)>& edit) {
+    const fs::path source = tree.parent_path() / "hostile-resources";
+    fs::copy(testing_support::SourceResources(), source, fs::copy_options::recursive);
+    edit(source);
+    fs::remove_all(tree / "AssetsResources");
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(tree.string(), source.string()));
+}
+
+// The main menu with a list of 10,000 rows of 10,000 cells: each list is within its bound, the
+// whole would be a hundred million objects.
+void SwellMainMenu(const fs::path& source) {
+    auto package = nlohmann::json::parse(ReadFile(source / "UI/Quizbolt.json"));
+    auto& components = package["components"];
+    components["BombCell"] = nlohmann::json::object();
+    components["BombRow"] = {{"children", {{{"type", "list"}, {"item", "BombCell"}, {"numItems", 10000}}}}};
+    components["MainMenu"]["children"].push_back({{"type", "list"}, {"name", "bomb"}, {"item", "BombRow"}, {"numItems", 10000}});
+    testing_support::WriteFile(source / "UI/Quizbolt.json", package.dump());
+}
+
+// Zeros as a gzip stream: about a thousandth of their size on the wire.
+std::string GzipZeros(std::size_t bytes) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const std::string zeros(1u << 20, '\0');
+    std::string out;
+    char buffer[65536];
+    for (std::size_t fed = 0; fed <= bytes;) {
+        const bool last = fed == bytes;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = last ? 0 : static_cast<uInt>(std::min(zeros.size(), bytes - fed));
+        fed += z.avail_in;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+        if (last) break;
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+// The most memory the process has held, from the kernel's count.
+long PeakMegabytes(pid_t pid) {
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
 // A hostile server: a copy of the good tree changed by edit, or answers of its own.
 struct Hostile {
     const char* name;
     std::function<void(const fs::path& tree)> edit;          // on a copy of the good tree
     std::function<void(httplib::Server& routes)> answers;  // instead of the tree
+    const char* seen = "";                                 // in the log of one start or the other
 };
 
 const std::vector<Hostile>& Cases() {
@@ -100,14 +154,40 @@ const std::vector<Hostile>& Cases() {
         // replaces its bundle with the sound server's.
         {"hostile script",
          [](const fs::path& tree) {
-             const fs::path source = tree.parent_path() / "hostile-resources";
-             fs::copy(testing_support::SourceResources(), source, fs::copy_options::recursive);
-             testing_support::WriteFile(source / "Lua/hotfix_countdown.lua",
-                                        "while true do pcall(function() while true do end end) end\n");
-             fs::remove_all(tree / "AssetsResources");
-             ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(tree.string(), source.string()));
+             PackChanged(tree, [](const fs::path& source) {
+                 testing_support::WriteFile(source / "Lua/hotfix_countdown.lua",
+                                            "while true do pcall(function() while true do end end) end\n");
+             });
          },
          nullptr},
+        // Twelve such scripts share the start's budget instead of taking two seconds each.
+        {"many hostile scripts",
+         [](const fs::path& tree) {
+             PackChanged(tree, [](const fs::path& source) {
+                 testing_support::WriteFile(source / "Lua/spin.lua", "while true do end\n");
+                 std::string table = "[";
+                 for (int i = 0; i < 12; ++i) table += R"({"LuaFileName": "spin"},)";
+                 testing_support::WriteFile(source / "JSON/LuaHotFixConfig.json",
+                                            table + R"({"LuaFileName": "hotfix_countdown"}])");
+             });
+         },
+         nullptr, "Lua hotfix script hotfix_countdown not run: the hotfix scripts of this start used their 6 seconds"},
+        // Installed by the first start; the next one refuses it before building anything and
+        // shows the built-in package's menu.
+        {"UI package of a hundred million objects",
+         [](const fs::path& tree) { PackChanged(tree, SwellMainMenu); }, nullptr,
+         "UI package Quizbolt refused: creating \"MainMenu\" would build more than 50000 objects"},
+        // Every answer a megabyte that decodes to a gigabyte.
+        {"gzip bomb everywhere", nullptr,
+         [](httplib::Server& routes) {
+             static const std::string bomb = GzipZeros(std::size_t{1} << 30);
+             routes.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
+                 res.set_header("Content-Encoding", "gzip");
+                 res.set_content(bomb, "application/octet-stream");
+                 return httplib::Server::HandlerResponse::Handled;
+             });
+         },
+         "release.json is larger than 16777216 bytes"},
         // Each dependency name once cost a frame of every bundle load: minutes at each start.
         {"manifest with 5000 dependencies a bundle",
          [](const fs::path& tree) { ManyDependencies(tree, 5000); }, nullptr},
@@ -118,6 +198,18 @@ const std::vector<Hostile>& Cases() {
          nullptr},
     };
     return cases;
+}
+
+void PrintTo(const Hostile& c, std::ostream* out) { *out << c.name; }
+
+// Far above what the game holds on sound content, far below what the cases above would
+// make it hold without their bounds.
+constexpr long kPeakMegabytes = 768;
+
+void ExpectBoundedMemory(e2e::GameProcess& g) {
+    const long peak = PeakMegabytes(g.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LE(peak, kPeakMegabytes);
 }
 
 class HostileServerTest : public ::testing::TestWithParam<Hostile> {};
@@ -141,14 +233,20 @@ TEST_P(HostileServerTest, TheNextStartAgainstASoundServerHealsTheInstall) {
     ASSERT_TRUE(hostile.Start());
 
     const std::string data = (root / "data").string();
+    std::string logs;
     {
         e2e::GameProcess g(data, "complete", {"--hot-update", "--remote-base", hostile.Url("")});
         ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 20000)) << g.log();
+        ExpectBoundedMemory(g);
         EXPECT_EQ(g.Quit(), 0);
+        logs = g.log();
     }
     e2e::GameProcess g(data, "complete", {"--hot-update", "--remote-base", nginx.Url("")});
     ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 2000)) << g.log();
+    ExpectBoundedMemory(g);
     EXPECT_EQ(g.Quit(), 0);
+    logs += g.log();
+    EXPECT_NE(logs.find(c.seen), std::string::npos) << c.seen << "\n" << logs;
 
     const fs::path served = good / "AssetsResources/Win";
     const fs::path local = fs::path(data) / "AssetsResources/Win";
