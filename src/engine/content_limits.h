@@ -57,6 +57,10 @@ inline constexpr std::uint64_t kReleaseFileBytes = std::uint64_t{1} << 30;
 // what it has.
 inline constexpr double kUpdatePassSeconds = 60;
 
+// Web answers are bounded by WebSettings::maxResponseBytes (web.h; a setting, as tests lower
+// it), counted in decoded bytes, so a gzip answer cannot grow past it in memory; a file of a
+// release is held to the size its signed index gives.
+
 // Hotfix scripts: wall-clock time of one script and of all the scripts of one start, bytes of
 // log lines and events one script may send back, memory of the Lua host's interpreter.
 inline constexpr double kScriptSeconds = 2.0;
