@@ -88,6 +88,10 @@ def main():
         game.send("frames 2")
         game.shot("pause")
         game.send("key P")
+        game.send("window blur")  # the window out of focus: the away veil
+        game.send("frames 2")
+        game.shot("away")
+        game.send("window focus")
         for i in range(3):
             answer_wrong(game, "warning" if i == 0 else None)
         game.shot("revive")
