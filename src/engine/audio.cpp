@@ -65,16 +65,21 @@ void AudioBackend::Set(std::unique_ptr<AudioBackend> backend) {
 
 // ---- SilentAudio ----
 
+void SilentAudio::Heard(PlayedSound sound) {
+    if (played_.size() == kHistory) played_.pop_front();
+    played_.push_back(std::move(sound));
+    ++playedTotal_;
+}
+
 void SilentAudio::Play(const AudioSource& s) {
     Forget(s);
     if (!s.clip) return;
-    played_.push_back({s.clip->name(), false, s.volume(), s.loop});
+    Heard({s.clip->name(), false, s.volume(), s.loop});
     voices_.push_back({&s, s.loop ? -1.0 : Now() + s.clip->length(), false, 0});
 }
 
 void SilentAudio::PlayOneShot(const AudioSource& s, const AudioClip& clip, float volume) {
-    played_.push_back({clip.name(), true, volume * s.volume(), false});
-    (void)s;
+    Heard({clip.name(), true, volume * s.volume(), false});
 }
 
 void SilentAudio::Pause(const AudioSource& s) {

@@ -1,6 +1,8 @@
 #pragma once
 // Audio clips and sources. Sound goes through an AudioBackend: SDL2_mixer in the window, the
 // silent recorder headless (it still records what played, for tests and the control channel).
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +50,7 @@ public:
     static void Set(std::unique_ptr<AudioBackend> backend);  // empty restores the silent one
 };
 
-// What the silent back end heard, in order.
+// What the silent back end heard, in order (the latest SilentAudio::kHistory sounds).
 struct PlayedSound {
     std::string clip;
     bool oneShot;
@@ -67,7 +69,10 @@ public:
     bool IsPlaying(const AudioSource& source) const override;
     void Forget(const AudioSource& source) override;
 
-    const std::vector<PlayedSound>& played() const { return played_; }
+    // A game that runs for hours plays sounds without end: only the latest are kept.
+    static constexpr std::size_t kHistory = 256;
+    const std::deque<PlayedSound>& played() const { return played_; }
+    std::size_t playedTotal() const { return playedTotal_; }  // every sound since the start
     void ClearPlayed() { played_.clear(); }
 
 private:
@@ -77,8 +82,11 @@ private:
         bool paused;
         double pausedLeft;
     };
+    void Heard(PlayedSound sound);
+
     std::vector<Voice> voices_;
-    std::vector<PlayedSound> played_;
+    std::deque<PlayedSound> played_;
+    std::size_t playedTotal_ = 0;
 };
 
 class AudioSource : public Component {

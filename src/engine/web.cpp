@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <optional>
 
 #include "engine/bundle.h"
+#include "engine/file_fault.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/strings.h"
@@ -75,6 +77,12 @@ struct WebPoller {
 };
 
 namespace {
+
+// Without a free file handle no socket or file can be opened, which libcurl reports as a failed
+// connection, lookup or start: the server is not at fault then, and the text says so.
+std::string WithoutHandles(std::string detail) {
+    return OutOfFileHandles() ? FileFault(EMFILE) + " (" + detail + ")" : detail;
+}
 
 std::string LowerPrefix(const std::string& s, std::size_t n) { return AsciiLower(std::string_view(s).substr(0, n)); }
 
@@ -251,7 +259,7 @@ void WebRequest::Start() {
     transfer_ = std::make_unique<Transfer>();
     CURL* easy = transfer_->easy = curl_easy_init();
     if (!easy) {
-        Complete(WebResult::ConnectionError, 0, "no memory for a web request");
+        Complete(WebResult::ConnectionError, 0, WithoutHandles("no memory for a web request"));
         return;
     }
     curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
@@ -315,7 +323,8 @@ void WebRequest::Start() {
     poller_ = &p;
     CURLMcode added = curl_multi_add_handle(multi, easy);
     if (added != CURLM_OK) {
-        Complete(WebResult::ConnectionError, 0, std::string("web request not started: ") + curl_multi_strerror(added));
+        Complete(WebResult::ConnectionError, 0,
+                 WithoutHandles(std::string("web request not started: ") + curl_multi_strerror(added)));
         return;
     }
     p.network.push_back(this);
@@ -338,6 +347,10 @@ void WebRequest::ReadFile(const std::string& path) {
         return;
     }
     std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Complete(WebResult::ConnectionError, 0, WithoutHandles("cannot read " + path));
+        return;
+    }
     if (!sink_) {
         body_.resize(size);
         if (!in.read(body_.data(), static_cast<std::streamsize>(size))) {
@@ -383,6 +396,10 @@ void WebRequest::Finish(int curlCode) {
         Complete(WebResult::ConnectionError, code, kNotStored);
     } else {
         std::string detail = transfer_->errorText[0] ? transfer_->errorText : curl_easy_strerror(rc);
+        long osErrno = 0;
+        curl_easy_getinfo(transfer_->easy, CURLINFO_OS_ERRNO, &osErrno);
+        if (osErrno == EMFILE || osErrno == ENFILE) detail = FileFault(EMFILE) + " (" + detail + ")";
+        else detail = WithoutHandles(detail);
         Complete(WebResult::ConnectionError, code, detail);
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/object.h"
+#include "engine/world.h"
+
 #include <string>
 #include <vector>
 
@@ -37,6 +40,29 @@ TEST(WavLength, ReadsOnlyTheFileAndAlwaysEnds) {
         ASSERT_TRUE(clip);
         EXPECT_FLOAT_EQ(clip->length(), c.seconds);
     }
+}
+
+// Headless games run for hours: the silent back end keeps the latest sounds, not all of them.
+TEST(SilentAudio, KeepsABoundedHistoryOfTheLatestSounds) {
+    engine::World world;
+    engine::SilentAudio silent;
+    auto* source = engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>();
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (int i = 0; i < 3; ++i) clips.push_back(engine::AudioClip::FromBytes({}, "clip" + std::to_string(i)));
+    const std::size_t plays = engine::SilentAudio::kHistory * 4 + 1;
+    for (std::size_t i = 0; i < plays; ++i) {
+        if (i % 2) silent.PlayOneShot(*source, *clips[i % 3], 1.0f);
+        else {
+            source->clip = clips[i % 3];
+            silent.Play(*source);
+        }
+    }
+    ASSERT_EQ(silent.played().size(), engine::SilentAudio::kHistory);
+    EXPECT_EQ(silent.playedTotal(), plays);
+    EXPECT_EQ(silent.played().back().clip, "clip" + std::to_string((plays - 1) % 3));
+    EXPECT_FALSE(silent.played().back().oneShot);
+    EXPECT_EQ(silent.played().front().clip, "clip" + std::to_string((plays - engine::SilentAudio::kHistory) % 3));
+    silent.Forget(*source);
 }
 
 }  // namespace

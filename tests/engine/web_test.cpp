@@ -1,6 +1,9 @@
 #include "engine/web.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -255,6 +258,31 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"file_at_bound", [](const Site& s) { return s.File("big.txt"); }, 4096,
                                WebResult::Success}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// With every file handle of the process taken, a request fails naming that, not the server.
+TEST_F(WebTest, NoFreeFileHandleIsNamedAsSuch) {
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        highest = std::max(highest, std::stoi(entry.path().filename().string()));
+    struct rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(highest + 16);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+    std::vector<std::shared_ptr<WebRequest>> requests = {WebRequest::Get(site().Url("/hello")),
+                                                         WebRequest::Get(site().File("secret.txt"))};
+    for (auto& req : requests) req->Send();
+    bool done = h_.RunUntilReal([&] { return requests[0]->isDone() && requests[1]->isDone(); }, 10);
+    for (int fd : held) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(done);
+    for (auto& req : requests) {
+        EXPECT_EQ(req->result(), WebResult::ConnectionError) << req->url();
+        EXPECT_NE(req->error().find("too many open files"), std::string::npos) << req->error();
+    }
+}
 
 TEST_F(WebTest, StalledAnswerEndsAsConnectionError) {
     WebRequest::settings().stallSeconds = 1;
