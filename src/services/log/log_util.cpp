@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/file_fault.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -147,7 +148,7 @@ bool LogUtil::Start(LogMessageType logType) {
     std::string path = engine::Application::persistentDataPath() + "/" + FileNameFor(std::chrono::system_clock::now());
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return engine::Log::Failure("LogUtil: cannot open the log file " + path + " (" + std::strerror(errno) +
+        return engine::Log::Failure("LogUtil: cannot open the log file " + path + " (" + engine::FileFault(errno) +
                            "); the file log stays stopped");
     }
     // The pool is made here, on the main thread; threads that log later only use it.
@@ -292,7 +293,7 @@ void LogUtil::Write() {
         batch.clear();
         if (s.infos.empty()) s.written.notify_all();
         if (error != 0) {
-            std::string why = std::strerror(error);
+            std::string why = engine::FileFault(error);
             std::string path = s.path;
             s.writerRunning = false;
             s.room.notify_all();

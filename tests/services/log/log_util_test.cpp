@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "services/log/log_util.h"
 #include "support/harness.h"
+#include "support/small_mount.h"
 
 namespace {
 
@@ -150,6 +151,31 @@ TEST_F(LogUtilTest, AFileThatCannotBeOpenedLeavesTheLoggerStoppedAndTheQueueKept
     ASSERT_TRUE(LogUtil::Start(LogMessageType::Error));
     ASSERT_TRUE(LogUtil::Drain(5s));
     EXPECT_NE(AllLogs(good).find("[Error] kept for later\n"), std::string::npos);
+}
+
+// A full disk is named as such, and what did not fit is written by a start once there is room.
+TEST_F(LogUtilTest, AFullDiskIsNamedAndTheEntriesWaitForRoom) {
+    const std::string folder = h.dataDir() + "/small";
+    testing_support::SmallMount disk(folder, 256 << 10);
+    if (!disk.ok()) GTEST_SKIP() << disk.error();
+    engine::Application::SetPersistentDataPath(folder);
+    disk.Fill();
+    ASSERT_TRUE(LogUtil::Start(LogMessageType::Error));
+    for (int i = 0; i < 100; ++i) LogUtil::LogError("entry " + std::to_string(i) + std::string(100, 'x'));
+    LogUtil::LogError("the last entry");
+    ASSERT_TRUE(h.RunUntilReal([&] { return h.log().ContainsPrefix("LogUtil: cannot write " + folder + "/"); }, 10));
+    bool named = false;
+    for (const std::string& line : h.log().Texts())
+        named = named || (line.rfind("LogUtil: cannot write", 0) == 0 &&
+                          line.find("(the disk is full); entries stay queued until the next Start") != std::string::npos);
+    EXPECT_TRUE(named) << testing::PrintToString(h.log().Texts());
+    LogUtil::Stop();
+    disk.Empty();
+    ASSERT_TRUE(LogUtil::Start(LogMessageType::Error));
+    ASSERT_TRUE(LogUtil::Drain(5s));
+    LogUtil::Stop();
+    EXPECT_NE(AllLogs(folder).find("[Error] the last entry\n"), std::string::npos);
+    engine::Application::SetPersistentDataPath(h.dataDir());
 }
 
 TEST_F(LogUtilTest, StopLeavesTheRestQueuedAndTheNextStartWritesIt) {
