@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/texts.h"
+
 #include "engine/engine_ui.h"
 #include "engine/input.h"
 #include "engine/object.h"
@@ -329,6 +331,25 @@ TEST_F(EngineUI, AKeyboardTypesTextInItsCaseInTheOrderOfThePresses) {
     in.Push(TextEvent{"lost"});
     h_.Step();
     EXPECT_EQ(field->text, "hï!");
+}
+
+TEST(EngineUIFiles, ATextWithAKeyReadsInThePlayersLanguage) {
+    Harness h;
+    RegisterComponents();
+    auto t = Template::Parse(R"({"name": "Root", "children": [
+        {"name": "Keyed", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "点击开始游戏", "textKey": "boot.start"}]},
+        {"name": "Unknown", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "原文", "textKey": "no.such"}]}
+    ]})",
+                             "test/Keyed");
+    ASSERT_TRUE(t);
+    for (auto [language, shown] : {std::pair{engine::Language::Chinese, "点击开始游戏"}, std::pair{engine::Language::English, "Tap to start"}}) {
+        engine::Texts::Use(language);
+        GameObject* root = GameObject::Instantiate(*t);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->transform()->Find("Keyed")->gameObject()->GetComponent<Text>()->text, shown);
+        EXPECT_EQ(root->transform()->Find("Unknown")->gameObject()->GetComponent<Text>()->text, "原文");
+        GameObject::DestroyImmediate(root);
+    }
 }
 
 TEST(EngineUIFiles, ComponentsAreBuiltFromFilesWithTheirFields) {

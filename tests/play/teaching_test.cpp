@@ -139,8 +139,9 @@ TEST_P(Run, BackToTheMenuEndsTheRunAsALossAndPaysItOnce) {
     AnswerRightly();
     ASSERT_EQ(data().m_GameGold, 2);
     Key("P");
-    ui::UIObject* menu = At(page(), "pause.card.btn_menu");
-    ASSERT_NE(menu, nullptr);
+    ui::UIObject* button = At(page(), "pause.card.btn_menu");
+    ASSERT_NE(button, nullptr);
+    auto menu = button->shared_from_this();  // kept alive past the page's close
     menu->Click();
     menu->Click();
     EXPECT_EQ(data().Gold(), 42) << "the run's coins, once, as a settlement's continue pays";
