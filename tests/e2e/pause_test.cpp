@@ -61,4 +61,26 @@ TEST(PauseVeil, ResumeGoesOnAndBackToTheMenuPaysTheRunsCoinsOnce) {
     EXPECT_EQ(again.Quit(), 0);
 }
 
+// Escape belongs to the development video while it covers the run: it skips the video and
+// pauses nothing.
+TEST(PauseVeil, EscapeDuringTheReviveVideoSkipsTheVideo) {
+    TempDir data;
+    GameProcess g(data.str(), "interactive");
+    ASSERT_TRUE(WaitForPage(g, "MainMenu")) << g.log();
+    ASSERT_TRUE(g.Click("MainMenu.btn_start1"));
+    ASSERT_TRUE(g.Frames(2));
+    for (int wrong = 0; wrong < 3; ++wrong) {
+        ASSERT_TRUE(Judge(g, false)) << g.lastError();
+        ASSERT_TRUE(g.Frames(110));
+    }
+    ASSERT_TRUE(g.PageOpen("Revive"));
+    ASSERT_TRUE(g.Click("Revive.btn_revive"));
+    ASSERT_TRUE(g.Frames(100));  // the video loads, then covers the game
+    ASSERT_FALSE(g.Click("Revive.btn_quit")) << "the video covers the game";
+    ASSERT_TRUE(g.Key("Escape"));
+    ASSERT_TRUE(WaitForPage(g, "Settlement")) << "a skipped revive video ends the run";
+    EXPECT_FALSE(VeilShown(g));
+    EXPECT_EQ(g.Quit(), 0);
+}
+
 }  // namespace
