@@ -140,6 +140,13 @@ TEST_F(GameUtilsTest, LoadABSceneFindsTheFirstMatchingScenePath) {
     }
     ASSERT_NE(utils->sceneBundle(), nullptr);  // kept loaded for the caller
     EXPECT_EQ(utils->sceneBundle()->GetAllScenePaths().size(), 2u);
+
+    // The path answered is a scene the engine loads, as a built-in one.
+    bool loaded = false;
+    utils->LoadScene("Scenes/Level1.scene.json", [&] { loaded = true; });
+    ASSERT_TRUE(h.RunUntil([&] { return loaded; }, 100));
+    EXPECT_NE(engine::GameObject::Find("LevelRoot"), nullptr);
+    EXPECT_EQ(h.world().scenes().activeSceneName(), "Scenes/Level1.scene.json");
 }
 
 TEST_F(GameUtilsTest, ShowsPooledEffectsWithTheirParticlesRestarted) {
