@@ -1,32 +1,48 @@
-// The floor a window frame is measured against: a window of the given size that clears and
-// presents, nothing else, with the game's renderer flags and pacing, for N frames.
-//     sdl_loop WIDTH HEIGHT FPS FRAMES
+// The floors a window frame is measured against, for N frames of a window of the given size
+// kept to FPS by sleeping, as the game keeps its rate:
+//     sdl_loop WIDTH HEIGHT FPS FRAMES [surface|renderer|idle]
+// surface (the default): fills and presents the window's own surface in software, the game's
+// drawing path; renderer: clears and presents through an accelerated SDL renderer (GPU-style);
+// idle: only polls events and sleeps, drawing nothing after the first frame.
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 5) return 2;
+    if (argc != 5 && argc != 6) return 2;
     int width = std::atoi(argv[1]), height = std::atoi(argv[2]), fps = std::atoi(argv[3]), frames = std::atoi(argv[4]);
+    const char* mode = argc == 6 ? argv[5] : "surface";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!renderer) return 1;
+    if (!window) return 1;
+    SDL_Renderer* renderer = nullptr;
+    if (std::strcmp(mode, "renderer") == 0) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer) return 1;
+    }
+    const bool idle = std::strcmp(mode, "idle") == 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     for (int i = 0; i < frames; ++i) {
         for (SDL_Event e; SDL_PollEvent(&e);) {
         }
-        SDL_SetRenderDrawColor(renderer, 11, 16, 32, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        if (renderer) {
+            SDL_SetRenderDrawColor(renderer, 11, 16, 32, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+        } else if (!idle || i == 0) {
+            SDL_Surface* surface = SDL_GetWindowSurface(window);
+            if (!surface) return 1;
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 11, 16, 32));
+            SDL_UpdateWindowSurface(window);
+        }
         double elapsed = (SDL_GetPerformanceCounter() - last) / frequency;
         if (elapsed < 1.0 / fps) SDL_Delay(static_cast<Uint32>((1.0 / fps - elapsed) * 1000));
         last = SDL_GetPerformanceCounter();
     }
-    SDL_DestroyRenderer(renderer);
+    if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return 0;

@@ -2,7 +2,8 @@
 """Start-up cases of bench/run: time from process start to the main menu's "MainMenu Show" log
 line, headless, side by side with the floor (bench/sdl_floor: SDL video and audio, a window, a
 renderer and an audio device, one frame presented), both timed to their line on standard error
-the same way, runs interleaved; and the peak resident memory of a full headless run.
+the same way, runs interleaved (the floor on the game's own drawing path, the window's surface;
+the window's own start is in window_cases.py); and the peak resident memory of a full headless run.
 
     bench/startup_cases.py [BUILD_DIR] [RUNS]
 
@@ -54,11 +55,11 @@ def peak_rss_full_run():
 menu, base = [], []
 for _ in range(runs):  # interleaved, so both sides see the same machine
     menu.append(time_to_menu())
-    base.append(time_to_line([floor], "floor ready"))
+    base.append(time_to_line([floor, "surface"], "floor ready"))
 rss = peak_rss_full_run()
 print(f"start to \"MainMenu Show\": median {statistics.median(menu) * 1000:.1f} ms over {runs} runs")
-print(f"floor (SDL window, renderer, audio device, one frame): median {statistics.median(base) * 1000:.1f} ms")
+print(f"floor (SDL window surface, audio device, one frame): median {statistics.median(base) * 1000:.1f} ms")
 print(f"ratio: {statistics.median(menu) / statistics.median(base):.2f}x the floor")
 print(f"peak resident memory of a 600-frame headless run: {rss:.1f} MiB")
-print(f"ROW\tstart to MainMenu Show, headless\t{statistics.median(menu) * 1000:.1f}\tSDL window+audio floor\t"
+print(f"ROW\tstart to MainMenu Show, headless\t{statistics.median(menu) * 1000:.1f}\tSDL surface+audio floor\t"
       f"{statistics.median(base) * 1000:.1f}\t2.0")

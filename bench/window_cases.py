@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Window cases of bench/run: the cost of a window frame, side by side with a window that only
-clears and presents (bench/sdl_loop), both in one Xvfb server at the same size and frame rate:
-CPU time (user and system, every thread, a GL rasteriser's too) per frame over the frames
-between a short and a long run of each, so start-up cancels out; the share of a core a static
-main menu takes; and one answer's settings save on the main thread (bench/settings_save).
+"""Window cases of bench/run, in one Xvfb server at the same size and frame rate: the cost of a
+window frame beside bench/sdl_loop filling and presenting the window's surface in software (the
+game's own drawing path) and beside the same through an SDL renderer (GPU-style, labelled so);
+the static main menu beside a loop that only polls and sleeps; CPU time (user and system,
+every thread) per frame over the frames between a short and a long run of each, so start-up
+cancels out. Then the start to "MainMenu Show" in a window beside bench/sdl_floor (window
+surface and audio device, one frame), runs taking turns; and one answer's settings save on the
+main thread (bench/settings_save).
 
     bench/window_cases.py [BUILD_DIR] [RUNS]       (needs xvfb-run)
 
@@ -11,6 +14,7 @@ Prints its figures, and ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target
 """
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -60,25 +64,58 @@ def per_frame(run):
     return cpu, wall
 
 
+def time_to_line(command, marker):
+    start = time.monotonic()
+    p = subprocess.Popen(command, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    seen = None
+    for line in p.stderr:
+        if marker in line:
+            seen = time.monotonic() - start
+            break
+    p.send_signal(signal.SIGTERM)
+    for _ in p.stderr:
+        pass
+    p.wait()
+    if seen is None:
+        sys.exit(f"{command[0]} never wrote {marker!r}")
+    return seen
+
+
+def window_start():
+    """Medians of the game's start to the main menu in a window and of the same-path floor."""
+    ours, floor = [], []
+    for _ in range(runs):
+        with tempfile.TemporaryDirectory() as data:
+            ours.append(time_to_line([game, "--data-dir", data, "--ads", "complete"], "MainMenu Show"))
+        floor.append(time_to_line([os.path.abspath(os.path.join(build, "bench/sdl_floor")), "surface"], "floor ready"))
+    return statistics.median(ours), statistics.median(floor)
+
+
 def main():
     if "DISPLAY" not in os.environ:
         if not shutil.which("xvfb-run"):
             sys.exit("needs xvfb-run (Debian package xvfb)")
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {WIDTH}x{HEIGHT}x24", sys.executable] + sys.argv)
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
-    floor, _ = per_frame(lambda n: cpu_and_wall([loop, str(WIDTH), str(HEIGHT), str(FPS), str(n)]))
+    floors = {mode: per_frame(lambda n, m=mode: cpu_and_wall([loop, str(WIDTH), str(HEIGHT), str(FPS), str(n), m]))[0]
+              for mode in ("surface", "renderer", "idle")}
     play, _ = per_frame(lambda n: game_run(n, True))
     menu, wall = per_frame(lambda n: game_run(n, False))
+    start, start_floor = window_start()
     print(f"cores: {os.cpu_count()}")
     print(f"window frame at {WIDTH}x{HEIGHT}, play page open: {play * 1000:.2f} ms CPU")
-    print(f"empty clear+present loop:                {floor * 1000:.2f} ms CPU")
-    print(f"ratio: {play / floor:.2f}x")
-    print(f"static main menu at {FPS} fps: {100 * menu / wall:.1f} % of a core")
+    for mode, cpu in floors.items():
+        print(f"sdl_loop {mode}: {cpu * 1000:.2f} ms CPU a frame")
+    print(f"static main menu at {FPS} fps: {menu * 1000:.2f} ms CPU a frame, {100 * menu * FPS:.1f} % of a core")
+    print(f"start to MainMenu Show in a window: {start * 1000:.1f} ms, floor {start_floor * 1000:.1f} ms")
     save = float(subprocess.run([os.path.join(build, "bench/settings_save"), "2000"], check=True,
                                 capture_output=True, text=True).stdout)
     print(f"one answer's settings save: {save:.4f} ms on the main thread")
-    print(f"ROW\twindow frame 1080x1920, play page\t{play * 1000:.2f}\tclear+present loop\t{floor * 1000:.2f}\t2.0")
-    print(f"ROW\tstatic main menu, CPU ms per s\t{1000 * menu / wall:.1f}\tone core\t1000\t0.05")
+    case = f"window frame {WIDTH}x{HEIGHT}, play page"
+    print(f"ROW\t{case}\t{play * 1000:.2f}\tsurface fill+present loop\t{floors['surface'] * 1000:.2f}\t2.0")
+    print(f"ROW\t{case}\t{play * 1000:.2f}\tGPU-style renderer loop\t{floors['renderer'] * 1000:.2f}\t2.0")
+    print(f"ROW\tstatic main menu, CPU a frame\t{menu * 1000:.3f}\tpoll-and-sleep loop\t{floors['idle'] * 1000:.3f}\t1.5")
+    print(f"ROW\tstart to MainMenu Show, window\t{start * 1000:.1f}\tsurface+audio floor\t{start_floor * 1000:.1f}\t1.5")
     print(f"ROW\tsettings save, main thread\t{save:.4f}\tbudget\t0.3\t1.0")
 
 
