@@ -287,14 +287,21 @@ engine::Rect SdlCanvas::TextRect(std::string_view utf8, const engine::Rect& box,
 }
 
 glm::vec2 SdlCanvas::MeasureText(std::string_view utf8, const engine::TextStyle& style) {
-    TTF_Font* font = fonts_.Get(static_cast<int>(std::lround(style.size)), style.bold);
+    const int size = static_cast<int>(std::lround(style.size));
+    TextKey key{std::string(utf8), size, style.bold, 0};
+    if (auto it = measured_.find(key); it != measured_.end()) return it->second;
+    TTF_Font* font = fonts_.Get(size, style.bold);
     int w = 0, h = 0;
-    if (font) TTF_SizeUTF8(font, std::string(utf8).c_str(), &w, &h);
-    if (int widen = fonts_.Widening(static_cast<int>(std::lround(style.size)), style.bold); font && widen > 0) {
+    if (font) TTF_SizeUTF8(font, key.text.c_str(), &w, &h);
+    if (int widen = fonts_.Widening(size, style.bold); font && widen > 0) {
         w += 2 * widen;
         h += 2 * widen;
     }
-    return {static_cast<float>(w), static_cast<float>(h)};
+    glm::vec2 measured{static_cast<float>(w), static_cast<float>(h)};
+    if (!font) return measured;  // a font that opens later measures again
+    if (measured_.size() >= kMaxTexts) measured_.clear();
+    measured_.emplace(std::move(key), measured);
+    return measured;
 }
 
 void SdlCanvas::PushClip(const engine::Rect& r) {

@@ -66,6 +66,9 @@ private:
     Fonts& fonts_;
     std::map<std::pair<int, int>, SDL_Texture*> rings_;
     std::map<TextKey, TextTexture> texts_;
+    // Sizes of one-line texts (wrap 0): a text field measures its text every frame, and
+    // shaping it each time was most of a static menu's frame.
+    std::map<TextKey, glm::vec2> measured_;
     std::map<const void*, ImageEntry> images_;
     std::vector<SDL_Rect> clips_;
 };
