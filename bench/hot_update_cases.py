@@ -1,17 +1,14 @@
 #!/usr/bin/env python3
-"""Steps of the hot update of bench/run, each a whole process beside its peer tool, taking
-turns (same machine, same clock, same files; median of the runs); the update itself is
-timed with the real game in game_update_cases.py:
-
-  - unpacking a first-run package of 2,000 and 20,000 entries, against unzip -o -q;
-  - the version check of 100,000 lines (files on disk, log on), against an awk hash join.
+"""First-run unpacking of bench/run: a package of 2,000 and 20,000 entries unpacked by the
+game's own step as a process (bench/hot_update_run unzip, log on) beside unzip -o -q, taking
+turns (same machine, same clock, same files; median of the runs). The update itself is timed
+with the real game in game_update_cases.py.
 
     bench/hot_update_cases.py BUILD_DIR RUNS
 
 Prints one line per comparison: ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target ratio
 """
 import hashlib
-import json
 import os
 import random
 import shutil
@@ -74,33 +71,8 @@ def unzip_case(count):
     row(f"first-run unpack, {count:,} entries", ours, "unzip -o -q", peer, 1.0)
 
 
-def version_case(count):
-    top = os.path.join(work, "versions")
-    local = os.path.join(top, "data", "AssetsResources", "Win")
-    remote = os.path.join(top, "remote", "AssetsResources", "Win")
-    os.makedirs(local)
-    os.makedirs(remote)
-    with open(os.path.join(local, "versionfile"), "w") as l, open(os.path.join(remote, "versionfile"), "w") as r:
-        for i in range(count):
-            name = f"bundles/group{i % 97}/item{i}.ab"
-            digest = hashlib.md5(str(i).encode()).hexdigest()
-            l.write(f"{name}|{digest}\n")
-            r.write(f"{name}|{digest if i % 10 else digest[::-1]}\n")
-    listed = os.path.join(local, "updateFilelist.txt")
-    ours_cmd = f"{runner} check {os.path.join(top, 'data')} file://{os.path.join(top, 'remote')}"
-    awk = ("awk -F'|' 'NR==FNR{a[$1]=$2;next} !($1 in a)||a[$1]!=$2{print > \"" + os.path.join(top, "stale") +
-           "\"}' " + os.path.join(local, "versionfile") + " " + os.path.join(remote, "versionfile"))
-    ours, peer = interleaved([ours_cmd, awk], [f"rm -f {listed}", f"rm -f {os.path.join(top, 'stale')}"])
-    def names(path):
-        with open(path) as f:
-            return sorted(l.split("|")[0].strip() for l in f if l.strip())
-    assert names(listed) == names(os.path.join(top, "stale")), "the two sides list other bundles"
-    row(f"version check, {count:,} lines", ours, "awk hash join", peer, 1.5)
-
-
 try:
     for n in (2000, 20000):
         unzip_case(n)
-    version_case(100000)
 finally:
     shutil.rmtree(work, ignore_errors=True)

@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string mode = argv[1];
+    engine::World world;  // the launch options and the content's registration live in it
     engine::Application::SetPersistentDataPath(mode == "unzip" ? fs::path(argv[3]).string() : argv[2]);
     engine::Application::SetResourcesPath(Resources());
     if (mode != "unzip") engine::LaunchOptions::Current().remoteBase = argv[3];
     engine::RegisterComponents();
     content::RegisterComponents();
-    engine::World world;
     auto view = engine::Resources::LoadTemplate("Prefabs/HotUpdate");
     engine::GameObject* go = view ? view->Instantiate(nullptr, false) : nullptr;
     content::HotUpdate* hot = go ? go->GetComponent<content::HotUpdate>() : nullptr;
