@@ -210,10 +210,10 @@ components["Equation"] = equation(False)
 components["EquationInput"] = equation(True)
 
 # After a miss: what it cost, and the right answer (filled in by the page).
-components["ErrorWarning"] = {"width": 800, "height": 240, "children": [
-    graph("bg", 0, 0, 800, 240, "#EF4444E6", radius=60),
-    text("title", 0, 20, 800, 110, K("play.warning"), T_HEAD, TEXT, bold=True),
-    text("answer", 0, 120, 800, 90, "", T_BODY, TEXT),
+components["ErrorWarning"] = {"width": 800, "height": 194, "children": [
+    graph("bg", 0, 0, 800, 194, "#EF4444E6", radius=60),
+    text("title", 0, 12, 800, 92, K("play.warning"), T_HEAD, TEXT, bold=True),
+    text("answer", 0, 100, 800, 78, "", T_BODY, TEXT),
 ]}
 
 # A run paused by the player: over the whole page, so nothing under it takes a tap.
@@ -336,8 +336,10 @@ components["GamePlay2"] = page(hud() + [
     text("tips", 60, 310, 960, 80, K("play2.question"), T_BODY, MUTED, relations=["middle"]),
     use("component", "EquationInput", "Equation", 40, 410, relations=["middle"]),
     use("component", "HelpCard", "tips_help", 90, 440, visible=False, relations=["middle"]),
-    use("component", "ErrorWarning", "Error", 140, 780, visible=False, relations=["middle"]),
-] + keys + [skip_button(1650), pause_veil()])
+] + keys + [
+    # Between the equation and the keypad, drawn over both should a font run larger.
+    use("component", "ErrorWarning", "Error", 140, 752, visible=False, relations=["middle"]),
+    skip_button(1650), pause_veil()])
 
 components["CoinBurst"] = {"width": 300, "height": 300, "children": [
     graph("halo", 30, 30, 240, 240, "#F59E0B44", shape="circle"),
