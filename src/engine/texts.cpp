@@ -2,7 +2,6 @@
 
 #include <map>
 #include <set>
-#include <vector>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -50,24 +49,19 @@ std::optional<std::string> Lookup(Language language, std::string_view key) {
     return std::nullopt;
 }
 
-std::string_view Lower2(std::string_view name, char (&out)[3]) {
-    if (name.size() < 2) return {};
-    for (int i = 0; i < 2; ++i) out[i] = static_cast<char>(name[i] >= 'A' && name[i] <= 'Z' ? name[i] + 32 : name[i]);
-    out[2] = 0;
-    return {out, 2};
-}
-
 }  // namespace
 
 const char* LanguageCode(Language language) { return language == Language::English ? "en" : "zh"; }
 
 std::optional<Language> ParseLanguage(std::string_view name) {
-    // A locale is language[_territory][.codeset][@modifier]; only the language decides.
-    if (name.size() > 2 && name[2] != '_' && name[2] != '.' && name[2] != '@' && name[2] != '-') return std::nullopt;
-    char buf[3];
-    std::string_view code = Lower2(name, buf);
+    // A locale is language[_territory][.codeset][@modifier] (or language-territory): only the
+    // language decides, in either case.
+    if (name.size() < 2 || (name.size() > 2 && std::string_view("_.@-").find(name[2]) == std::string_view::npos))
+        return std::nullopt;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char code[] = {lower(name[0]), lower(name[1]), 0};
     for (Language l : kLanguages)
-        if (code == LanguageCode(l)) return l;
+        if (std::string_view(code) == LanguageCode(l)) return l;
     return std::nullopt;
 }
 
@@ -119,13 +113,6 @@ std::string Texts::Format(std::string_view key, std::initializer_list<std::strin
         }
     }
     return out;
-}
-
-std::vector<std::string> Texts::Keys(Language language) {
-    std::vector<std::string> keys;
-    if (!World::Exists()) return keys;
-    for (auto& [key, text] : TableOf(language).texts) keys.push_back(key);
-    return keys;
 }
 
 }  // namespace engine

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -35,9 +34,6 @@ public:
     static std::string Get(std::string_view key);
     // Get with "{0}" to "{9}" replaced by args.
     static std::string Format(std::string_view key, std::initializer_list<std::string_view> args);
-
-    // Every key of a language's table, for the checks that the tables agree.
-    static std::vector<std::string> Keys(Language language);
 };
 
 }  // namespace engine
