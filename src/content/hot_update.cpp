@@ -1,6 +1,7 @@
 #include "content/hot_update.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -20,7 +21,6 @@
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/texts.h"
-#include "engine/time.h"
 #include "engine/web.h"
 #include "helpers/build_path.h"
 #include "helpers/text_lines.h"
@@ -118,8 +118,9 @@ Routine HotUpdate::Pass() {
         *over = true;
     }(this, done));
     // However many bundles there are and however slowly the server answers, the boot goes on.
-    const double deadline = engine::Time::realtimeSinceStartup() + m_passSeconds;
-    co_await Wait::Until([&] { return *done || engine::Time::realtimeSinceStartup() >= deadline; });
+    // On the wall clock: headless frames may run ahead of it or behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_passSeconds);
+    co_await Wait::Until([&] { return *done || std::chrono::steady_clock::now() >= deadline; });
     if (!*done) {
         StopCoroutine(steps);
         for (const engine::RoutineHandle& download : downloads_) StopCoroutine(download);

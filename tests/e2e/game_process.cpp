@@ -113,12 +113,13 @@ bool Judge(GameProcess& g, bool correctly) {
     return g.Click(tapRight ? "GamePlay.btn_right" : "GamePlay.btn_error") && g.Frames(2);
 }
 
-void PackShippedContent(const std::string& folder, const std::string& source) {
+void PackShippedContent(const std::string& folder, const std::string& source, long long release) {
     const std::filesystem::path shipped = testing_support::SourceResources();
     testing_support::ChildProcess pack(testing_support::BuildDir() + "/tools/pack/quizbolt-pack",
                                        {source.empty() ? shipped.string() : source,
                                         (shipped.parent_path() / "tools/pack/bundlemap.json").string(),
-                                        folder + "/AssetsResources/Win", "--platform", "Win"});
+                                        folder + "/AssetsResources/Win", "--platform", "Win", "--release",
+                                        std::to_string(release)});
     ASSERT_EQ(pack.Wait(), 0) << pack.errorText();
 }
 

@@ -61,8 +61,8 @@ private:
 };
 
 // The shipped resources (or a copy of them at source) packed by quizbolt-pack into folder, as
-// a resource server holds them.
-void PackShippedContent(const std::string& folder, const std::string& source = {});
+// a resource server holds them, as that release.
+void PackShippedContent(const std::string& folder, const std::string& source = {}, long long release = 1);
 
 // Runs frames until the page is open; false when it did not open within maxFrames.
 bool WaitForPage(GameProcess& g, const std::string& page, int maxFrames = 300);

@@ -114,9 +114,10 @@ long PeakMegabytes(pid_t pid) {
 // A hostile server: a copy of the good tree changed by edit, or answers of its own.
 struct Hostile {
     const char* name;
-    std::function<void(const fs::path& tree)> edit;          // on a copy of the good tree
-    std::function<void(httplib::Server& routes)> answers;  // instead of the tree
+    std::function<void(const fs::path& tree)> edit;                              // on a copy of the good tree
+    std::function<void(httplib::Server& routes, const fs::path& tree)> answers;  // instead of the tree
     const char* seen = "";                                 // in the log of one start or the other
+    int frames = 20000;                                    // within which the first start reaches the main menu
 };
 
 const std::vector<Hostile>& Cases() {
@@ -128,14 +129,14 @@ const std::vector<Hostile>& Cases() {
          },
          nullptr},
         {"captive portal everywhere", nullptr,
-         [](httplib::Server& routes) {
+         [](httplib::Server& routes, const fs::path&) {
              routes.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
                  res.set_content(kPortal, "text/html");
                  return httplib::Server::HandlerResponse::Handled;
              });
          }},
         {"trickle", nullptr,
-         [](httplib::Server& routes) {
+         [](httplib::Server& routes, const fs::path&) {
              routes.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
                  res.set_content_provider(100000, "application/zip", [](size_t, size_t, httplib::DataSink& sink) {
                      std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -145,6 +146,36 @@ const std::vector<Hostile>& Cases() {
                  return httplib::Server::HandlerResponse::Handled;
              });
          }},
+        // A sound release of large content whose index answers at once, everything else at
+        // 1.5 KiB a second: fast enough for every rate bound, far too slow for the package. The
+        // pass deadline ends it.
+        {"steady crawl",
+         [](const fs::path& tree) {
+             PackChanged(tree, [](const fs::path& source) {
+                 std::string padding(300 * 1024, ' ');
+                 unsigned seed = 1;
+                 for (char& c : padding) c = static_cast<char>('a' + (seed = seed * 1103515245u + 12345u) % 26);
+                 testing_support::WriteFile(source / "Lua/padding.txt", padding);
+             });
+         },
+         [](httplib::Server& routes, const fs::path& tree) {
+             routes.set_pre_routing_handler([tree](const httplib::Request& req, httplib::Response& res) {
+                 const fs::path file = tree / req.path.substr(1);
+                 if (req.path.ends_with("/release.json") || req.path.ends_with("/release.json.sig")) {
+                     res.set_content(ReadFile(file), "application/octet-stream");
+                     return httplib::Server::HandlerResponse::Handled;
+                 }
+                 auto bytes = std::make_shared<std::string>(fs::exists(file) ? ReadFile(file) : std::string(kPortal));
+                 res.set_content_provider(bytes->size(), "application/octet-stream",
+                                          [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                                              std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+                                              sink.write(bytes->data() + offset, std::min<size_t>(length, 1536));
+                                              return true;
+                                          });
+                 return httplib::Server::HandlerResponse::Handled;
+             });
+         },
+         "[error] the update did not end within 60 s and was stopped: the game runs on what it has", 60000},
         {"zip bomb",
          [](const fs::path& tree) {
              PutEntry(tree / "AssetsResources/Win/Res.zip", "bomb.ab", std::string(64u << 20, '\0'));
@@ -179,7 +210,7 @@ const std::vector<Hostile>& Cases() {
          "UI package Quizbolt refused: creating \"MainMenu\" would build more than 50000 objects"},
         // Every answer a megabyte that decodes to a gigabyte.
         {"gzip bomb everywhere", nullptr,
-         [](httplib::Server& routes) {
+         [](httplib::Server& routes, const fs::path&) {
              static const std::string bomb = GzipZeros(std::size_t{1} << 30);
              routes.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
                  res.set_header("Content-Encoding", "gzip");
@@ -223,12 +254,16 @@ TEST_P(HostileServerTest, TheNextStartAgainstASoundServerHealsTheInstall) {
     ASSERT_TRUE(nginx.running());
 
     testing_support::HttpServer hostile;
+    fs::path tree = good;
     if (c.edit) {
-        fs::copy(good, root / "hostile", fs::copy_options::recursive);
-        ASSERT_NO_FATAL_FAILURE(c.edit(root / "hostile"));
-        hostile.routes().set_mount_point("/", (root / "hostile").string());
+        tree = root / "hostile";
+        fs::copy(good, tree, fs::copy_options::recursive);
+        ASSERT_NO_FATAL_FAILURE(c.edit(tree));
+    }
+    if (c.answers) {
+        c.answers(hostile.routes(), tree);
     } else {
-        c.answers(hostile.routes());
+        hostile.routes().set_mount_point("/", tree.string());
     }
     ASSERT_TRUE(hostile.Start());
 
@@ -236,7 +271,7 @@ TEST_P(HostileServerTest, TheNextStartAgainstASoundServerHealsTheInstall) {
     std::string logs;
     {
         e2e::GameProcess g(data, "complete", {"--hot-update", "--remote-base", hostile.Url("")});
-        ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 20000)) << g.log();
+        ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", c.frames)) << g.log();
         ExpectBoundedMemory(g);
         EXPECT_EQ(g.Quit(), 0);
         logs = g.log();
