@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "content/release_store.h"
 #include "engine/application.h"
 #include "engine/launch_options.h"
 #include "hot_update_fixture.h"
@@ -20,6 +21,8 @@ extern char** environ;
 
 namespace hot_update_testing {
 namespace {
+
+using testing_support::ReadFile;
 
 constexpr const char* kDataEnv = "QUIZBOLT_KILL_TRIAL_DATA";
 constexpr const char* kBaseEnv = "QUIZBOLT_KILL_TRIAL_BASE";
@@ -87,7 +90,9 @@ TEST_F(HotUpdateKillTest, AKilledUpdateFollowedByANormalStartEndsWithTheServersB
 
     std::random_device seed;
     std::mt19937 random(seed());
-    for (int trial = 3; trial <= 8; ++trial) {
+    for (int trial = 3; trial <= 14; ++trial) {
+        testing_support::TempDir previous;
+        fs::copy(server.platformFolder(), previous.path(), fs::copy_options::recursive);
         server.Publish(Content(trial));
         // Every other trial kills a first start, in the middle of the package download or unpacking.
         if (trial % 2 == 1) fs::remove_all(RF());
@@ -99,7 +104,33 @@ TEST_F(HotUpdateKillTest, AKilledUpdateFollowedByANormalStartEndsWithTheServersB
         std::this_thread::sleep_for(delay);
         kill(child, SIGKILL);
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        // What the next start reads: the old release or the new one, never a mix (a first start
+        // killed before its index was in place has no release, and nothing downloaded is read).
+        content::ForgetInstalled();
+        const content::InstalledRelease& installed = content::Installed();
+        const bool isNew = installed.bytes == ReadFile(server.platformFolder() / "release.json");
+        const fs::path source = isNew ? server.platformFolder() : previous.path();
+        if (installed.trusted) {
+            for (const std::string& name : names()) EXPECT_EQ(ReadFile(fs::path(RF()) / name), ReadFile(source / name)) << name;
+            for (const char* own : {"Win", "versionfile"}) EXPECT_EQ(ReadFile(fs::path(RF()) / own), ReadFile(source / own)) << own;
+        } else {
+            EXPECT_EQ(trial % 2, 1) << "an installed game always keeps a release";
+        }
+        // Nothing the killed start verified is fetched again.
+        std::vector<std::string> verified;
+        if (fs::exists(fs::path(RF()) / ".staging"))
+            for (auto& e : fs::recursive_directory_iterator(fs::path(RF()) / ".staging"))
+                if (e.is_regular_file() && e.path().extension() == ".ab")
+                    verified.push_back(fs::relative(e.path(), fs::path(RF()) / ".staging").generic_string());
+        const bool packageKept = !installed.trusted && fs::exists(RF() + "/Res.zip") &&
+                                 ReadFile(RF() + "/Res.zip") == ReadFile(server.platformFolder() / "Res.zip");
+        server.ClearRequests();
+        content::ForgetInstalled();
         ASSERT_TRUE(RunPass());
+        for (const std::string& name : verified) EXPECT_EQ(server.CountRequests("/AssetsResources/Win/" + name), 0) << name;
+        if (packageKept) {
+            EXPECT_EQ(server.CountRequests("/AssetsResources/Win/Res.zip"), 0);
+        }
         ExpectBundlesMatchServer(names());
         ExpectBundlesMatchServer({"Win"});
     }
