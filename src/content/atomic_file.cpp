@@ -2,11 +2,27 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/durable_file.h"
 #include "helpers/safe_path.h"
 
 namespace content {
+
+bool MakeFolders(const std::string& folder, std::string* error) {
+    std::vector<std::filesystem::path> missing;
+    std::error_code ec;
+    for (std::filesystem::path f = folder; !f.empty() && !std::filesystem::exists(f, ec) && f != f.parent_path();
+         f = f.parent_path())
+        missing.push_back(f);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (int code = engine::DurableFiles::Current().MakeFolder(it->string())) {
+            if (error) *error = "cannot make " + it->string() + ": " + std::strerror(code);
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string AtomicFileWriter::TemporaryNameFor(const std::string& target) { return target + ".part"; }
 

@@ -43,6 +43,10 @@ private:
     engine::DurableFile file_;
 };
 
+// Makes folder and the folders above it that are missing, each through the durable layer;
+// false and *error set on failure. The caller syncs their parents before relying on them.
+bool MakeFolders(const std::string& folder, std::string* error);
+
 // The whole replacement in one call; false and *error set on failure.
 bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error);
 // The same, making the file's missing folders first.

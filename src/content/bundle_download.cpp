@@ -1,8 +1,5 @@
 #include "content/bundle_download.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <unordered_set>
@@ -31,9 +28,7 @@ std::unordered_set<std::string>& KnownFolders() {
 
 void EnsureFolder(const std::string& folder) {
     if (KnownFolders().count(folder)) return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!ec) KnownFolders().insert(folder);
+    if (MakeFolders(folder, nullptr)) KnownFolders().insert(folder);
 }
 
 }  // namespace
@@ -142,13 +137,6 @@ engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool
                             &result, std::move(line));
     if (!result.requestError.empty()) engine::Log::Error("资源名不存在：" + result.requestError);
     if (saved) *saved = result.saved;
-}
-
-void SyncResourceFolder() {
-    const std::string folder = helpers::BuildPath::_Instance().ResourceFolder();
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 || ::syncfs(fd) != 0) engine::Log::Error("cannot sync the resource folder " + folder);
-    if (fd >= 0) ::close(fd);
 }
 
 }  // namespace content

@@ -44,8 +44,5 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
 engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved,
                                std::string successLine = {});
 
-// One pass that puts every file renamed into the folder's file system on disk, before the
-// version file records them (one sync instead of two per file).
-void SyncResourceFolder();
 
 }  // namespace content

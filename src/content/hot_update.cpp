@@ -417,7 +417,11 @@ Routine HotUpdate::DownloadUpdateList() {
         std::error_code ec;
         std::filesystem::remove_all(staging, ec);
     }
-    std::filesystem::create_directories(staging);
+    std::string folderError;
+    if (!MakeFolders(staging, &folderError)) {
+        Log::Error("cannot stage the release: " + folderError);
+        co_return;
+    }
     if (!WriteReleaseIndex(staging)) co_return;
     // The version lines are merged into a copy of the installed version file, which the switch
     // puts in place.

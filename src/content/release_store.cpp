@@ -1,8 +1,5 @@
 #include "content/release_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include "content/release_trust.h"
 #include "helpers/text_lines.h"
 #include "engine/bundle.h"
+#include "engine/durable_file.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -36,12 +34,7 @@ struct InstalledState {
 
 InstalledState& State() { return engine::World::Current().Owned<InstalledState>(); }
 
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+engine::DurableFiles& Files() { return engine::DurableFiles::Current(); }
 
 // The list files and the index go last: until they move, the old ones describe the folder.
 int SwitchOrder(const std::string& name) {
@@ -71,25 +64,31 @@ std::vector<std::string> StagedNames() {
 // Moves what the journal names; names already moved are gone from the staging folder.
 bool RollForward(const std::vector<std::string>& names, std::string& error) {
     const std::string rf = RF(), staging = StagingFolder();
-    std::set<std::string> folders;
+    std::set<std::string> folders, sources;
     for (const std::string& name : names) {
         const std::string from = staging + name, to = rf + name;
         std::error_code ec;
         if (!fs::exists(from, ec)) continue;
-        const std::string folder = fs::path(to).parent_path().string();
-        fs::create_directories(folder, ec);
-        if (::rename(from.c_str(), to.c_str()) != 0) {
-            error = "cannot move " + from + " to " + to + ": " + std::strerror(errno);
+        // Folders the new release adds; their parents are synced with the rest.
+        const fs::path folder = fs::path(to).parent_path();
+        for (fs::path f = folder; !fs::exists(f, ec) && f != f.parent_path(); f = f.parent_path())
+            folders.insert(f.parent_path().string());
+        if (!MakeFolders(folder.string(), &error)) return false;
+        if (int code = Files().Rename(from, to)) {
+            error = "cannot move " + from + " to " + to + ": " + std::strerror(code);
             return false;
         }
-        folders.insert(folder);
+        folders.insert(folder.string());
+        sources.insert(fs::path(from).parent_path().string());
     }
-    // Every move is on disk before the journal that would redo it goes.
-    for (const std::string& folder : folders) SyncFolder(folder);
+    // Every move is on disk before the journal that would redo it goes. The folders moved into
+    // first: until then a cut keeps each file where it came from.
+    for (const std::string& folder : folders) Files().SyncFolder(folder);
+    for (const std::string& folder : sources) Files().SyncFolder(folder);
+    Files().Remove(staging + kJournal);
+    Files().SyncFolder(staging);
     std::error_code ec;
-    fs::remove(staging + kJournal, ec);
-    SyncFolder(staging);
-    fs::remove_all(staging, ec);
+    fs::remove_all(staging, ec);  // what is left is only verified copies; a later pass drops them
     return true;
 }
 
@@ -181,22 +180,19 @@ bool FileMatches(const std::string& path, const ReleaseFile& file) {
 bool SyncStaged(std::string& error) {
     const fs::path staging = StagingFolder();
     std::error_code ec;
-    std::vector<std::string> folders = {staging.string()};
+    std::vector<std::string> folders = {staging.string(), fs::path(RF()).string()};
     for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         if (it->is_directory()) {
             folders.push_back(it->path().string());
             continue;
         }
-        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            error = "cannot sync " + it->path().string() + ": " + std::strerror(errno);
-            if (fd >= 0) ::close(fd);
+        if (int code = Files().SyncPath(it->path().string())) {
+            error = "cannot sync " + it->path().string() + ": " + std::strerror(code);
             return false;
         }
-        ::close(fd);
     }
-    for (const std::string& folder : folders) SyncFolder(folder);
+    for (const std::string& folder : folders) Files().SyncFolder(folder);
     if (ec) error = "cannot list " + staging.string() + ": " + ec.message();
     return !ec;
 }

@@ -9,12 +9,21 @@
 // - Replacing a file (content::AtomicFileWriter, Flushed): write "<file>.part", sync it, rename
 //   it over the file, sync the folder. The file's sync comes before the rename, or the rename
 //   could reach the disk first and leave the name on an empty file; the folder's sync makes the
-//   rename itself last. Renamed (bundle downloads): no syncs of its own; the caller syncs the
-//   file system once after a run of downloads, before the version file records them.
+//   rename itself last. Renamed (bundle downloads): no syncs of its own; the files land in the
+//   staging folder of a release, which the switch syncs as a batch.
+// - Switching to a staged release (content::SwitchToStaged): every staged file and folder is
+//   synced (and the resource folder, which holds the staging folder's name); then the journal
+//   naming them is replaced as above; then each is renamed into place, the index last; then
+//   every folder a rename touched is synced, those moved into before those moved out of (so a
+//   cut between them keeps the file in one of the two), and only then is the journal removed. A start that
+//   finds the journal redoes the renames, so a cut leaves the old release (no journal) or the
+//   new one (the journal completes it).
 // - First-run unpacking (content::UnzipArchive): the entries are written in place unsynced;
 //   then every file written is synced, and every folder that got a new name, before the version
 //   file and then the manifest are replaced as above. The manifest is the mark of a whole
-//   installation: its rename may reach the disk only after everything it vouches for.
+//   installation: its rename may reach the disk only after everything it vouches for. The hot
+//   update then puts the release's signature and index in place the same way, which makes the
+//   unpacked bundles readable.
 // - The settings store is SQLite's (synchronous=FULL): it syncs its own journal and database.
 //
 // Errors are values: each operation returns 0 or the errno value it failed with.

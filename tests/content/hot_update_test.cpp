@@ -8,7 +8,9 @@
 #include <zip.h>
 
 #include "content/release_index.h"
+#include "content/release_store.h"
 #include "helpers/digest.h"
+#include "support/power_cut.h"
 #include "support/signed_release.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
@@ -335,6 +337,47 @@ TEST_F(InstalledTest, AServedManifestThatIsNoManifestIsNotInstalled) {
     ASSERT_TRUE(RunPass());
     ExpectBundlesMatchServer(Names(kContent));
     ExpectBundlesMatchServer({"Win"});
+}
+
+// A power cut at any point of an update (dropping what was not synced, or reordering names and
+// data) leaves what the next start reads on the old release or the new one, whole.
+TEST_F(InstalledTest, APowerCutAtAnyPointOfAnUpdateLeavesTheOldReleaseOrTheNewOne) {
+    testing_support::TempDir old;
+    fs::copy(server.platformFolder(), old.path(), fs::copy_options::recursive);
+    std::map<std::string, std::string> changed;
+    for (const auto& [name, text] : kContent) changed[name] = text + " v2";
+    server.Publish(changed);
+    const std::string data = h.dataDir();
+    {
+        testing_support::PowerCutFiles layer(data);
+        ASSERT_TRUE(RunPass());
+        layer.Stop();
+        ExpectBundlesMatchServer(Names(kContent));
+        std::vector<std::string> own = Names(kContent);
+        for (const char* name : {"Win", "versionfile", "release.json", "release.json.sig"}) own.push_back(name);
+        testing_support::TempDir scratch;
+        auto refused = testing_support::RefusedCuts(layer, scratch.path(), [&](const fs::path& folder, bool finished) {
+            // The next start, in the folder the cut left.
+            engine::Application::SetPersistentDataPath(folder.string());
+            content::ForgetInstalled();
+            const content::InstalledRelease& installed = content::Installed();
+            const bool isNew = installed.bytes == ReadFile(server.platformFolder() / "release.json");
+            std::string why;
+            if (!installed.trusted) why = "no trusted release";
+            else if (finished && !isNew) why = "the old release after the update";
+            for (const std::string& name : own) {
+                if (!why.empty()) break;
+                const fs::path source = (isNew ? server.platformFolder() : old.path()) / name;
+                if (ReadFile(folder / "AssetsResources/Win" / name) != ReadFile(source))
+                    why = name + " is not the " + (isNew ? "new" : "old") + " release's";
+            }
+            engine::Application::SetPersistentDataPath(data);
+            content::ForgetInstalled();
+            return why;
+        });
+        EXPECT_GT(layer.points(), 20u);
+        EXPECT_TRUE(refused.empty()) << refused.size() << " cuts refused, the first: " << refused.front();
+    }
 }
 
 // An installed manifest that does not parse counts as missing: the pass unpacks the package,
