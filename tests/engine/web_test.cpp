@@ -261,6 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With every file handle of the process taken, a request fails naming that, not the server.
 TEST_F(WebTest, NoFreeFileHandleIsNamedAsSuch) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need free file handles";
+#endif
     struct rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     int highest = 0;
