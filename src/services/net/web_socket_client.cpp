@@ -11,8 +11,11 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -93,7 +96,11 @@ struct Closed {
     int code;
     std::string reason;
 };
-using Event = std::variant<Opened, Message, WebSocketClient::Error, Closed>;
+// A line for the log, written on the main thread in its place among the events.
+struct Warned {
+    std::string text;
+};
+using Event = std::variant<Opened, Message, WebSocketClient::Error, Closed, Warned>;
 
 std::chrono::steady_clock::duration Seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
@@ -101,8 +108,9 @@ std::chrono::steady_clock::duration Seconds(double s) {
 
 }  // namespace
 
-// What every kind of connection shares: the state, the events of the last poll, the one timer
-// that bounds opening and closing.
+// What every kind of connection shares: the state, the events not yet handed out, the one
+// timer that bounds opening and closing. Everything but `state` and `events` belongs to the I/O
+// thread.
 struct WebSocketClient::Impl {
     Impl(const std::string& u, std::string ca) : url(u), caFile(std::move(ca)) {}
     virtual ~Impl() = default;
@@ -110,23 +118,35 @@ struct WebSocketClient::Impl {
     const std::string& url;
     const std::string caFile;
     net::io_context ioc;
+    net::executor_work_guard<net::io_context::executor_type> work = net::make_work_guard(ioc);
+    std::thread io;
     tcp::resolver resolver{ioc};
     net::steady_timer deadline{ioc};
     std::string deadlineWhy;  // set when the deadline has cut the connection
-    State state = State::Built;
-    std::vector<Event> events;
+    std::atomic<State> state{State::Built};
+    std::mutex mutex;
+    std::vector<Event> events;  // under mutex
     engine::World* world = nullptr;
     int hook = 0;
+
+    void Push(Event event) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(event));
+    }
+    std::vector<Event> TakeEvents() {
+        std::lock_guard lock(mutex);
+        return std::move(events);
+    }
 
     virtual void Open(const Endpoint& endpoint) = 0;
     virtual void Write(const std::string& text) = 0;
     virtual void StartClose() = 0;
-    virtual void Abort() = 0;  // ends every operation at once; their handlers run in the next poll
+    virtual void Abort() = 0;  // ends every operation at once; their handlers run after
 
     void Report(Event event) {
         state = State::Closed;
         deadline.cancel();
-        events.push_back(std::move(event));
+        Push(std::move(event));
     }
 
     // The one event that ends a connection that did not close.
@@ -137,7 +157,7 @@ struct WebSocketClient::Impl {
             e.statusCode = static_cast<int>(response->result_int());
             e.statusMessage = std::string(response->reason());
         }
-        engine::Log::Warning("WebSocket " + url + ": " + e.message);
+        Push(Warned{"WebSocket " + url + ": " + e.message});
         Report(std::move(e));
     }
 
@@ -156,18 +176,22 @@ struct WebSocketClient::Impl {
         });
     }
 
+    // On the main thread: the settings are read here, the I/O starts on its thread.
     void Connect() {
         std::string error;
         std::optional<Endpoint> parsed = ParseUrl(url, error);
         if (!parsed) {
-            engine::Log::Warning("WebSocket " + url + ": " + error);
-            Report(Error{error, false, 0, {}});
+            Push(Warned{"WebSocket " + url + ": " + error});
+            state = State::Closed;
+            Push(Error{error, false, 0, {}});
             return;
         }
         state = State::Connecting;
         long seconds = engine::WebRequest::settings().connectTimeoutSeconds;
-        CutAfter(static_cast<double>(seconds), "no connection within " + std::to_string(seconds) + " s");
-        Open(*parsed);
+        net::post(ioc, [this, endpoint = *parsed, seconds] {
+            CutAfter(static_cast<double>(seconds), "no connection within " + std::to_string(seconds) + " s");
+            Open(endpoint);
+        });
     }
 };
 
@@ -233,10 +257,11 @@ struct Connection final : WebSocketClient::Impl {
         ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
         // The server's close frame: from here the connection only ends, within the close wait.
         ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
-            if (kind == websocket::frame_type::close && state == State::Open) {
-                state = State::Closing;
-                CutAfter(WebSocketClient::kCloseWaitSeconds, "the server kept the connection after closing");
-            }
+            if (kind != websocket::frame_type::close || peerClosed || closing) return;
+            peerClosed = true;
+            State open = State::Open;
+            state.compare_exchange_strong(open, State::Closing);
+            CutAfter(WebSocketClient::kCloseWaitSeconds, "the server kept the connection after closing");
         });
         resolver.async_resolve(e.host, e.port, [this](beast::error_code ec, tcp::resolver::results_type found) {
             if (ec) return Fail(ec);
@@ -245,7 +270,7 @@ struct Connection final : WebSocketClient::Impl {
                 if constexpr (kTls) {
                     std::string error;
                     if (!VerifyServer(context, ws.next_layer().native_handle(), endpoint.host, caFile, error)) {
-                        engine::Log::Warning("WebSocket " + url + ": " + error);
+                        Push(Warned{"WebSocket " + url + ": " + error});
                         Report(WebSocketClient::Error{error, false, 0, {}});
                         Abort();
                         return;
@@ -269,7 +294,7 @@ struct Connection final : WebSocketClient::Impl {
             if (ec) return Fail(ec, response.result_int() != 0 ? &response : nullptr);
             deadline.cancel();
             state = State::Open;
-            events.emplace_back(Opened{});
+            Push(Opened{});
             Read();
         });
     }
@@ -277,7 +302,7 @@ struct Connection final : WebSocketClient::Impl {
     void Read() {
         ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
             if (!ec) {
-                if (ws.got_text()) events.emplace_back(Message{beast::buffers_to_string(buffer.data())});
+                if (ws.got_text()) Push(Message{beast::buffers_to_string(buffer.data())});
                 buffer.consume(buffer.size());
                 return Read();
             }
@@ -285,11 +310,12 @@ struct Connection final : WebSocketClient::Impl {
             if (state != State::Closing) return Fail(ec);
             // Closing: a close frame from the server was taken, and the close wait cut the TCP
             // connection it kept; otherwise our own close reports.
-            if (ws.reason().code != websocket::close_code::none && !closing) Closes(ws.reason());
+            if (peerClosed && !closing) Closes(ws.reason());
         });
     }
 
     void Write(const std::string& text) override {
+        if (closing || peerClosed) return;  // nothing goes after a close frame
         outbox.push_back(text);
         if (!writing) WriteNext();
     }
@@ -300,29 +326,46 @@ struct Connection final : WebSocketClient::Impl {
             writing = false;
             outbox.pop_front();
             if (ec) {
-                if (state != State::Closing) Fail(ec);
+                if (state != State::Closing) return Fail(ec);
+                if (closeAfterWrites && !closing && !peerClosed) ClosedUnanswered();  // cut while still writing
                 return;
             }
-            if (!outbox.empty() && state == State::Open) WriteNext();
+            if (peerClosed || state == State::Closed) return;
+            if (!outbox.empty()) return WriteNext();
+            if (closeAfterWrites) SendClose();
         });
     }
 
-    bool closing = false;  // our close frame is on its way
+    bool closing = false;           // our close frame is on its way
+    bool closeAfterWrites = false;  // Close came while messages were still going out
+    bool peerClosed = false;        // the server's close frame came first; Beast answers it
     static constexpr int kCloseWait = static_cast<int>(WebSocketClient::kCloseWaitSeconds);
 
+    // The messages sent before go first; the whole close, theirs included, has the close wait.
     void StartClose() override {
+        if (peerClosed || closing || closeAfterWrites) return;  // closing already: that path reports
         state = State::Closing;
-        closing = true;
         CutAfter(WebSocketClient::kCloseWaitSeconds, "no answer to the close frame");
+        if (writing) closeAfterWrites = true;
+        else SendClose();
+    }
+
+    void SendClose() {
+        closing = true;
         ws.async_close(websocket::close_code::normal, [this](beast::error_code ec) {
             if (state == State::Closed) return;
             if (!ec || ws.reason().code != websocket::close_code::none) return Closes(ws.reason());
-            // Closed all the same, without the server's word.
-            engine::Log::Warning("WebSocket " + url + ": " +
-                                 (deadlineWhy.empty() ? std::string("the connection ended before the close frame was answered")
-                                                      : deadlineWhy + " within " + std::to_string(kCloseWait) + " s"));
-            Closes(websocket::close_reason(websocket::close_code::abnormal));
+            ClosedUnanswered();
         });
+    }
+
+    // Closed all the same, without the server's word.
+    void ClosedUnanswered() {
+        if (state == State::Closed) return;
+        Push(Warned{"WebSocket " + url + ": " +
+                    (deadlineWhy.empty() ? std::string("the connection ended before the close frame was answered")
+                                         : deadlineWhy + " within " + std::to_string(kCloseWait) + " s")});
+        Closes(websocket::close_reason(websocket::close_code::abnormal));
     }
 
     void Abort() override {
@@ -339,6 +382,7 @@ WebSocketClient::WebSocketClient(std::string url, std::string caFile) : url_(std
     std::optional<Endpoint> parsed = ParseUrl(url_, ignored);
     if (parsed && parsed->tls) impl_ = std::make_unique<Connection<TlsStream>>(url_, std::move(caFile));
     else impl_ = std::make_unique<Connection<PlainStream>>(url_, std::move(caFile));
+    impl_->io = std::thread([impl = impl_.get()] { impl->ioc.run(); });
     if (!engine::World::Exists()) return;
     impl_->world = &engine::World::Current();
     impl_->hook = impl_->world->AddFrameHook(engine::FramePhase::Input, [this] { Poll(); });
@@ -348,11 +392,14 @@ WebSocketClient::~WebSocketClient() {
     impl_->state = State::Closed;  // what the abort below brings is nobody's news
     if (impl_->world && engine::World::Exists() && &engine::World::Current() == impl_->world)
         impl_->world->RemoveFrameHook(impl_->hook);
-    impl_->deadline.cancel();
-    impl_->Abort();
-    // Lets the aborted handlers finish while the stream they use still exists.
-    impl_->ioc.restart();
-    impl_->ioc.poll();
+    // The aborted operations finish on the I/O thread while the stream they use still exists;
+    // then it runs out of work and ends.
+    net::post(impl_->ioc, [impl = impl_.get()] {
+        impl->deadline.cancel();
+        impl->Abort();
+    });
+    impl_->work.reset();
+    impl_->io.join();
 }
 
 WebSocketClient::State WebSocketClient::state() const { return impl_->state; }
@@ -370,28 +417,34 @@ void WebSocketClient::Send(const std::string& text) {
         engine::Log::Warning("WebSocket " + url_ + ": not open, nothing sent");
         return;
     }
-    impl_->Write(text);
+    // Also when a Close follows at once: what was sent before it goes out before its frame.
+    net::post(impl_->ioc, [impl = impl_.get(), text] {
+        if (impl->state != State::Closed) impl->Write(text);
+    });
 }
 
 void WebSocketClient::Close() {
-    switch (impl_->state) {
-        case State::Open: impl_->StartClose(); break;
-        case State::Connecting:
-            impl_->deadlineWhy = "closed before it opened";
-            impl_->Abort();
-            break;
-        default: break;
-    }
+    // Closing is seen here at once; the frame goes from the I/O thread.
+    State now = State::Open;
+    bool open = impl_->state.compare_exchange_strong(now, State::Closing);
+    if (!open && now != State::Connecting) return;
+    net::post(impl_->ioc, [impl = impl_.get(), open] {
+        if (impl->state == State::Closed) return;
+        if (open) return impl->StartClose();
+        impl->deadlineWhy = "closed before it opened";
+        impl->Abort();
+    });
 }
 
 void WebSocketClient::Poll() {
-    impl_->ioc.restart();
-    impl_->ioc.poll();
-    std::vector<Event> events = std::move(impl_->events);
-    impl_->events.clear();
+    std::vector<Event> events = impl_->TakeEvents();
     std::weak_ptr<bool> alive = alive_;
     for (Event& event : events) {
         if (alive.expired()) return;  // a handler dropped the client
+        if (auto* w = std::get_if<Warned>(&event)) {
+            engine::Log::Warning(w->text);
+            continue;
+        }
         // Each handler is copied first: it may replace or destroy the one it runs from.
         if (std::holds_alternative<Opened>(event)) {
             if (auto fn = OnOpen) fn();

@@ -1,7 +1,7 @@
 #pragma once
-// A WebSocket client (ws:// and wss:// URLs) whose events arrive on the main thread. Its I/O is
-// polled by a frame hook, once per frame and without waiting; the events a poll produced are
-// handed out after it, so a handler may drop (destroy) the client.
+// A WebSocket client (ws:// and wss:// URLs) whose events arrive on the main thread. Its I/O
+// runs on a thread of its own; a frame hook hands out the events that came since the last
+// frame, one after another, so a handler may drop (destroy) the client.
 //
 // Opening (TCP, TLS, upgrade) must finish within the web settings' connect time-out. A wss://
 // server is verified against the system's certificates, or those of the CA file when one is
@@ -54,7 +54,7 @@ public:
     State state() const;
     bool isOpen() const { return state() == State::Open; }
 
-    // Runs the ready I/O and hands out its events; the frame hook calls it.
+    // Hands out the events that came; the frame hook calls it.
     void Poll();
 
     struct Impl;

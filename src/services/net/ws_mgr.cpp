@@ -42,8 +42,10 @@ void WSMgr::OnDestroy() {
 
 void WSMgr::Connect() {
     if (!webSocket) return;
-    // A connection still closing is replaced once it has closed; the Connect is for the new one.
-    if (webSocket->state() == WebSocketClient::State::Closing) connectAfterClose_ = true;
+    // A connection closing (or closed, its event not yet handed out) is replaced once it has
+    // closed; the Connect is for the new one.
+    WebSocketClient::State state = webSocket->state();
+    if (state == WebSocketClient::State::Closing || state == WebSocketClient::State::Closed) connectAfterClose_ = true;
     else webSocket->Connect();
 }
 
