@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "e2e/game_process.h"
 #include "support/child_process.h"
@@ -76,6 +81,27 @@ TEST(Install, AMovedInstalledTreePlaysARunFromAnotherFolder) {
                       {}, elsewhere.string());
     EXPECT_EQ(pack.Wait(), 0) << pack.errorText();
     EXPECT_TRUE(fs::is_regular_file(root / "served/versionfile"));
+}
+
+// The man page names every option of --help twice: in its synopsis and in its list of options.
+TEST(Install, TheManPageNamesEveryOptionOfHelp) {
+    ChildProcess help(e2e::GameBinary(), {"--help"});
+    std::string usage;
+    while (std::optional<std::string> line = help.ReadLine()) usage += *line + "\n";
+    ASSERT_EQ(help.Wait(), 0);
+    std::string page = testing_support::ReadFile(fs::path(testing_support::SourceResources()).parent_path() /
+                                                 "packaging/quizbolt.6.in");
+    for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.replace(at, 2, "-");
+    std::set<std::string> options;
+    const std::regex option("--[a-z][a-z-]*");
+    std::string synopsis = usage.substr(0, usage.find("\n\n"));
+    for (std::sregex_iterator it(synopsis.begin(), synopsis.end(), option), end; it != end; ++it) options.insert(it->str());
+    EXPECT_GE(options.size(), 20u);
+    for (const std::string& name : options) {
+        const std::regex named(name + "(?![a-z-])");
+        auto count = std::distance(std::sregex_iterator(page.begin(), page.end(), named), std::sregex_iterator());
+        EXPECT_GE(count, 2) << name;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -32,6 +33,9 @@ double DifferentShare(const RgbImage& a, const RgbImage& b) {
     return double(different) / (a.rgb.size() / 3);
 }
 
+const std::string kSystemLeaks =
+    (std::filesystem::path(testing_support::SourceResources()).parent_path() / "tests/support/system_leaks.supp").string();
+
 class XWindow : public ::testing::Test {
 public:
     // A click on a hidden mark is refused for the pause first, else for being hidden.
@@ -53,7 +57,7 @@ protected:
     void Launch(std::vector<std::string> args = {}) {
         e2e::Launch launch;
         launch.window = true;
-        launch.env = {x_->DisplayEnv(), "SDL_AUDIODRIVER=dummy"};
+        launch.env = {x_->DisplayEnv(), "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=suppressions=" + kSystemLeaks};
         game_ = std::make_unique<e2e::GameProcess>(data_.str(), "complete", std::move(args), launch);
         ASSERT_TRUE(game_->Frames(1)) << game_->log();
         window_ = x_->FindWindow("Quizbolt");
