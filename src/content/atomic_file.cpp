@@ -49,6 +49,23 @@ bool AtomicFileWriter::Open(const std::string& target, const std::string& temp) 
     return true;
 }
 
+bool AtomicFileWriter::Resume(const std::string& target, const std::string& temp) {
+    Discard();
+    target_ = target;
+    temp_ = temp;
+    error_.clear();
+    if (int code = file_.Open(temp_, engine::DurableFiles::Mode::Append)) return Fail("cannot open", code);
+    return true;
+}
+
+bool AtomicFileWriter::Restart() {
+    file_.Close();
+    if (int code = file_.Open(temp_)) return Fail("cannot create", code);
+    return true;
+}
+
+void AtomicFileWriter::Keep() { file_.Close(); }
+
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
     if (!file_.IsOpen()) return false;
     if (int code = file_.Write(data, size)) return Fail("cannot write", code);

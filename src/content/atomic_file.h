@@ -25,6 +25,12 @@ public:
     // Starts the file beside target (or at temp, on the same file system); false with error()
     // set when it cannot be made.
     bool Open(const std::string& target, const std::string& temp = {});
+    // Opens the file beside target as it is, to go on writing at its end (a resumed download).
+    bool Resume(const std::string& target, const std::string& temp);
+    // Empties the file and starts again.
+    bool Restart();
+    // Closes the file and leaves it where it is, for a later Resume.
+    void Keep();
     bool Write(const void* data, std::size_t size);
     // Renames over the target (flushing first when asked); false (target untouched) on failure.
     bool Commit(Durability durability = Durability::Flushed);

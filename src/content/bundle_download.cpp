@@ -1,6 +1,7 @@
 #include "content/bundle_download.h"
 
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <unordered_set>
 
@@ -49,13 +50,30 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         std::replace(flat.begin(), flat.end(), '/', '%');  // one file per bundle name
         part = rules.partFolder + flat + ".part";
     }
+    // A download an earlier start began of these very bytes goes on where it stopped, when the
+    // server's validator says the file is still the one it was.
+    const std::string partPath = part.empty() ? AtomicFileWriter::TemporaryNameFor(target) : part;
+    const std::string sidecar = partPath + ".validator";
+    std::string validator;
+    std::uint64_t have = 0;
+    if (rules.release) {
+        std::vector<std::string> kept = helpers::SplitLines(helpers::ReadTextFile(sidecar).value_or(""));
+        std::error_code ec;
+        const std::uint64_t size = std::filesystem::file_size(partPath, ec);
+        if (!ec && size > 0 && size < rules.release->size && kept.size() >= 2 && kept[0] == rules.release->sha256 &&
+            !kept[1].empty()) {
+            validator = kept[1];
+            have = size;
+        }
+    }
     AtomicFileWriter file;
-    bool open = file.Open(target, part);
+    auto openFile = [&] { return have > 0 ? file.Resume(target, partPath) : file.Open(target, part); };
+    bool open = openFile();
     if (!open) {  // a folder may have gone since it was seen: ask again, once
         KnownFolders().clear();
         EnsureFolder(HotUpdateLists::GetDirectoryName(target));
         if (!rules.partFolder.empty()) EnsureFolder(rules.partFolder);
-        open = file.Open(target, part);
+        open = openFile();
     }
     if (!open) {
         engine::Log::Error("cannot write file " + target + ": " + file.error());
@@ -65,9 +83,44 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     helpers::DigestStream sha(helpers::DigestKind::SHA256);
     const bool checkMd5 = !rules.expectedMd5.empty();
     std::uint64_t received = 0;
-    bool tooLong = false;
+    bool tooLong = false, begun = false, resumable = false;
     auto request = engine::WebRequest::Get(url);
+    if (have > 0) {
+        request->SetHeader("Range", "bytes=" + std::to_string(have) + "-");
+        request->SetHeader("If-Range", validator);
+    }
+    // At the answer's first bytes: a range of the kept part goes on after it, a whole answer (the
+    // file changed) starts again from 0.
+    auto begin = [&] {
+        begun = true;
+        if (have > 0 && request->responseStatus() == 206) {
+            if (!request->responseHeader("Content-Range").starts_with("bytes " + std::to_string(have) + "-"))
+                return false;
+            engine::Log::Info("download of " + name + " resumed at byte " + std::to_string(have) + " of " +
+                              std::to_string(rules.release->size));
+            std::ifstream kept(partPath, std::ios::binary);
+            char chunk[64 * 1024];
+            while (kept.read(chunk, sizeof chunk) || kept.gcount() > 0) {
+                const auto n = static_cast<std::size_t>(kept.gcount());
+                if (checkMd5) md5.Add(chunk, n);
+                sha.Add(chunk, n);
+            }
+            received = have;
+        } else if (have > 0 && !file.Restart()) {
+            return false;
+        }
+        // What validates these bytes, for a start that finds them cut short.
+        std::string etag = request->responseHeader("ETag");
+        std::string valid = !etag.empty() && !etag.starts_with("W/") ? etag : request->responseHeader("Last-Modified");
+        if (rules.release && !valid.empty()) {
+            const std::string text = rules.release->sha256 + "\n" + valid + "\n";
+            std::string error;
+            resumable = ReplaceFileAtomically(sidecar, text.data(), text.size(), error);
+        }
+        return true;
+    };
     request->StreamTo([&](const char* data, std::size_t size) {
+        if (!begun && !begin()) return false;
         received += size;
         if (rules.release && received > rules.release->size) {
             tooLong = true;
@@ -86,8 +139,12 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     if (request->result() != engine::WebResult::Success) {
         if (!file.error().empty()) engine::Log::Error("cannot write file " + target + ": " + file.error());
         result->requestError = request->error();
+        // Cut short with a validator: the next start asks for the rest.
+        if (resumable && file.error().empty()) file.Keep();
         co_return;
     }
+    std::error_code ec;
+    std::filesystem::remove(sidecar, ec);
     if (rules.release) {
         std::string got = sha.Hex();
         if (received != rules.release->size || got != rules.release->sha256) {

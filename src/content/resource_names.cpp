@@ -41,7 +41,7 @@ bool BundleNameRules::IsReserved(std::string_view name) const {
         if (name == reserved) return true;
     // Every ".part" file, and what lies in a folder of that name (where downloads grow).
     return name.empty() || name == "." || name.ends_with(".part") || name.find(".part/") != std::string_view::npos ||
-           name == ".staging" || name.starts_with(".staging/");
+           name.ends_with(".part.validator") || name == ".staging" || name.starts_with(".staging/");
 }
 
 std::string BundleNameRules::Refusal(std::string_view name) const {

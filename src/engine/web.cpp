@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 namespace engine {
 
 struct WebRequest::Transfer {
+    WebRequest* owner = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorText[CURL_ERROR_SIZE] = {};
@@ -257,6 +259,7 @@ void WebRequest::Start() {
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, std::max(connections, 16L));
     curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
     transfer_ = std::make_unique<Transfer>();
+    transfer_->owner = this;
     CURL* easy = transfer_->easy = curl_easy_init();
     if (!easy) {
         Complete(WebResult::ConnectionError, 0, WithoutHandles("no memory for a web request"));
@@ -298,13 +301,22 @@ void WebRequest::Start() {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer_.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, +[](char* data, size_t size, size_t count, void* user) -> size_t {
         std::string line(data, size * count);
+        auto* t = static_cast<Transfer*>(user);
         if (line.starts_with("HTTP/")) {
-            auto* t = static_cast<Transfer*>(user);
             auto code = line.find(' ');
             auto reason = code == std::string::npos ? code : line.find(' ', code + 1);
             t->reason = reason == std::string::npos ? "" : line.substr(reason + 1);
             while (!t->reason.empty() && std::isspace(static_cast<unsigned char>(t->reason.back())))
                 t->reason.pop_back();
+            // Each answer of a redirect chain starts its own headers.
+            t->owner->status_ = code == std::string::npos ? 0 : std::atol(line.c_str() + code + 1);
+            t->owner->responseHeaders_.clear();
+        } else if (auto colon = line.find(':'); colon != std::string::npos && t->owner->responseHeaders_.size() < 64) {
+            std::string value = line.substr(colon + 1);
+            while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
+            std::size_t first = value.find_first_not_of(" \t");
+            t->owner->responseHeaders_[AsciiLower(std::string_view(line).substr(0, colon))] =
+                first == std::string::npos ? std::string() : value.substr(first);
         }
         return size * count;
     });
@@ -437,6 +449,11 @@ void WebRequest::Abort() {
 void WebRequest::OnComplete(std::function<void(WebRequest&)> callback) {
     if (isDone()) callback(*this);
     else onComplete_ = std::move(callback);
+}
+
+std::string WebRequest::responseHeader(const std::string& name) const {
+    auto it = responseHeaders_.find(AsciiLower(name));
+    return it == responseHeaders_.end() ? std::string() : it->second;
 }
 
 float WebRequest::downloadProgress() const {

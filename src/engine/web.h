@@ -77,6 +77,10 @@ public:
     bool isDone() const { return result_ != WebResult::InProgress; }
     WebResult result() const { return result_; }
     long responseCode() const { return code_; }
+    // While the answer arrives and after: the status of its status line (206 for a range), and
+    // a header by name (any case; "" when absent).
+    long responseStatus() const { return status_; }
+    std::string responseHeader(const std::string& name) const;
     const std::string& error() const { return error_; }
     const std::string& text() const { return body_; }
     std::vector<unsigned char> bytes() const { return {body_.begin(), body_.end()}; }
@@ -132,6 +136,8 @@ private:
     std::shared_ptr<AssetBundle> bundle_;
     bool bundleRead_ = false;
     std::string readFrom_;  // the file a file URL was read from
+    long status_ = 0;
+    std::map<std::string, std::string> responseHeaders_;  // lower-case names, of the last answer
     std::function<void(WebRequest&)> onComplete_;
     std::unique_ptr<Transfer> transfer_;  // the curl handle while on the network
     WebPoller* poller_ = nullptr;         // the world's, while on the network

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
+#include <sstream>
 
 #include "content/release_index.h"
 #include "e2e/game_process.h"
@@ -182,6 +184,67 @@ TEST_F(ReleaseTrust, DamageInTheDataFolderIsRefusedAtOpenAndHealedByTheNextStart
         EXPECT_EQ(again.LogCount("LoadUIPackageByPath Start true"), 1) << again.log();
         EXPECT_EQ(again.Quit(), 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 20 MB bundle cut off half way by a kill goes on at the next start from where it stopped:
+// nginx's log shows the second answer as a range of about the other half.
+TEST(ResumedDownload, AKilledDownloadGoesOnFromWhereItStopped) {
+    testing_support::TempDir root;
+    const fs::path served = root / "served", platform = served / "AssetsResources/Win";
+    const std::string data = (root / "data").string();
+    const fs::path rf = fs::path(data) / "AssetsResources/Win";
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(served.string(), {}, 1));
+    testing_support::NginxServer nginx(served, "limit_rate 4m;");
+    ASSERT_TRUE(nginx.running());
+    const std::vector<std::string> update = {"--hot-update", "--remote-base", nginx.Url("")};
+    {
+        e2e::GameProcess g(data, "complete", update);
+        ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu")) << g.log();
+        ASSERT_EQ(g.Quit(), 0);
+    }
+    const fs::path source = root / "large";
+    fs::copy(testing_support::SourceResources(), source, fs::copy_options::recursive);
+    std::string padding(20u << 20, ' ');
+    std::mt19937 random(3);
+    for (char& c : padding) c = static_cast<char>(random());  // does not compress
+    WriteFile(source / "Lua/padding.txt", padding);
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(served.string(), source.string(), 2));
+    const auto size = fs::file_size(platform / "luabundle.ab");
+    const fs::path part = rf / "downloads.part/luabundle.ab.part";
+    {
+        e2e::GameProcess g(data, "complete", update);
+        std::error_code ec;
+        for (int frames = 0; frames < 20000 && !(fs::file_size(part, ec) >= size / 2 && !ec); frames += 5)
+            ASSERT_TRUE(g.Frames(5)) << g.log();
+        g.Kill();
+    }
+    const std::uintmax_t kept = fs::file_size(part);
+    ASSERT_LT(kept, size);
+    {
+        e2e::GameProcess g(data, "complete", update);
+        ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu", 20000)) << g.log();
+        EXPECT_EQ(g.Quit(), 0);
+        EXPECT_NE(g.log().find("download of luabundle.ab resumed at byte " + std::to_string(kept)), std::string::npos)
+            << g.log();
+    }
+    EXPECT_TRUE(ReadFile(rf / "luabundle.ab") == ReadFile(platform / "luabundle.ab"));
+    // The last answer for the bundle: a range of what the kill left to fetch.
+    std::string last;
+    std::istringstream log(nginx.AccessLog());
+    for (std::string line; std::getline(log, line);)
+        if (line.starts_with("/AssetsResources/Win/luabundle.ab ")) last = line;
+    std::istringstream fields(last);
+    std::string uri;
+    int status = 0;
+    std::uintmax_t sent = 0;
+    fields >> uri >> status >> sent;
+    EXPECT_EQ(status, 206) << nginx.AccessLog();
+    EXPECT_EQ(sent, size - kept);
+    EXPECT_LT(sent, size * 6 / 10);
 }
 
 }  // namespace

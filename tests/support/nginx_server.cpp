@@ -52,17 +52,18 @@ std::string UserName() {
 
 }  // namespace
 
-NginxServer::NginxServer(const std::filesystem::path& root) {
+NginxServer::NginxServer(const std::filesystem::path& root, const std::string& directives) {
     const int port = FreePort();
     const std::string p = prefix_.str();
     std::filesystem::create_directories(prefix_ / "logs");
     WriteFile(prefix_ / "nginx.conf",
               "daemon off;\nuser " + UserName() + ";\nworker_processes 1;\npid " + p + "/nginx.pid;\nerror_log " + p + "/logs/error.log;\n" +
-                  "events { worker_connections 64; }\nhttp {\n  access_log off;\n  client_body_temp_path " + p +
+                  "events { worker_connections 64; }\nhttp {\n  log_format sent '$request_uri $status $body_bytes_sent';\n" +
+                  "  access_log " + p + "/logs/access.log sent;\n  client_body_temp_path " + p +
                   "/body;\n  proxy_temp_path " + p + "/proxy;\n  fastcgi_temp_path " + p +
                   "/fastcgi;\n  uwsgi_temp_path " + p + "/uwsgi;\n  scgi_temp_path " + p +
                   "/scgi;\n  server {\n    listen 127.0.0.1:" + std::to_string(port) + ";\n    root " +
-                  root.string() + ";\n  }\n}\n");
+                  root.string() + ";\n    " + directives + "\n  }\n}\n");
     std::vector<std::string> argv = {"nginx", "-p", p, "-c", p + "/nginx.conf"};
     std::vector<char*> args;
     for (std::string& a : argv) args.push_back(a.data());
@@ -86,6 +87,8 @@ NginxServer::~NginxServer() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
 }
+
+std::string NginxServer::AccessLog() const { return ReadFile(prefix_ / "logs/access.log"); }
 
 std::string NginxServer::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;

@@ -12,7 +12,8 @@ namespace testing_support {
 
 class NginxServer {
 public:
-    explicit NginxServer(const std::filesystem::path& root);
+    // directives: more lines for the server block ("limit_rate 4m;").
+    explicit NginxServer(const std::filesystem::path& root, const std::string& directives = {});
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -20,6 +21,8 @@ public:
     // False when nginx could not be started (its error log says why).
     bool running() const { return port_ > 0; }
     std::string Url(const std::string& path) const;
+    // One line per answer: "URI STATUS BODY-BYTES-SENT".
+    std::string AccessLog() const;
 
 private:
     TempDir prefix_;
