@@ -18,10 +18,11 @@
 //   cut between them keeps the file in one of the two), and only then is the journal removed. A start that
 //   finds the journal redoes the renames, so a cut leaves the old release (no journal) or the
 //   new one (the journal completes it).
-// - First-run unpacking (content::UnzipArchive): the entries are written in place unsynced;
-//   then every file written is synced, and every folder that got a new name, before the version
-//   file and then the manifest are replaced as above. The manifest is the mark of a whole
-//   installation: its rename may reach the disk only after everything it vouches for. The hot
+// - First-run unpacking (content::UnzipArchive): the entries, the version file last, are
+//   written in place unsynced; then every file written is synced, and every folder that got a
+//   new name, before the manifest is replaced as above. The manifest is the mark of a whole
+//   installation: its rename may reach the disk only after everything it vouches for; without
+//   it the next start unpacks again. The hot
 //   update then puts the release's signature and index in place the same way, which makes the
 //   unpacked bundles readable.
 // - The settings store is SQLite's (synchronous=FULL): it syncs its own journal and database.
