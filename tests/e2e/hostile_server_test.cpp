@@ -208,6 +208,18 @@ const std::vector<Hostile>& Cases() {
         {"UI package of a hundred million objects",
          [](const fs::path& tree) { PackChanged(tree, SwellMainMenu); }, nullptr,
          "UI package Quizbolt refused: creating \"MainMenu\" would build more than 50000 objects"},
+        // Fifty pool records each within the bound of a record, 50,000 copies together.
+        {"pool table of fifty thousand copies",
+         [](const fs::path& tree) {
+             PackChanged(tree, [](const fs::path& source) {
+                 std::string table = "[";
+                 for (int i = 0; i < 50; ++i)
+                     table += std::string(i ? "," : "") + R"({"path": "Prefabs/Effects/RightAnswer.ab", "name": "Spark)" +
+                              std::to_string(i) + R"(", "poolnum": 1000})";
+                 testing_support::WriteFile(source / "JSON/GameResources.json", table + "]");
+             });
+         },
+         nullptr, "name:Spark5,num:1000 is above the limit of 5000 copies for all pools; 0 are made"},
         // Every answer a megabyte that decodes to a gigabyte.
         {"gzip bomb everywhere", nullptr,
          [](httplib::Server& routes, const fs::path&) {
