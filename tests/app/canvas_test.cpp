@@ -125,7 +125,7 @@ TEST_F(CanvasTest, ImagesLargerThanTheLimitAreNotDecoded) {
     // Formats whose header is not read here are not decoded at all: each of these few bytes
     // claims 20000x20000 pixels.
     auto le = [](std::vector<unsigned char>& b, unsigned value, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        for (int i = 0; i < bytes; ++i) b.push_back(i < 4 ? static_cast<unsigned char>(value >> (8 * i)) : 0);
     };
     std::vector<unsigned char> pnm = {'P', '6', '\n', '2', '0', '0', '0', '0', ' ', '2', '0', '0', '0', '0', '\n', '2', '5', '5', '\n'};
     pnm.resize(83, 0x7f);
