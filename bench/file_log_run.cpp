@@ -82,7 +82,7 @@ void Measure(const fs::path& dir, const std::function<void(int, int)>& log,
         });
     for (auto& th : threads) th.join();
     if (finish) finish();
-    Clock::time_point deadline = start + std::chrono::seconds(120);
+    Clock::time_point deadline = start + std::chrono::minutes(10);
     while (FolderBytes(dir) < expected && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();

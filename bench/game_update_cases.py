@@ -13,7 +13,7 @@ Ours does more than the peers: it reads and checks the version files, MD5-checks
 as it arrives, records each in its download journal, syncs what it wrote before its version
 file names it, installs the manifest, and starts the game (window-less) around all of it.
 
-    bench/game_update_cases.py BUILD_DIR RUNS
+    bench/game_update_cases.py BUILD_DIR RUNS [link]     link: only the cases over the slow link
 
 Prints one line per comparison: ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target ratio
 """
@@ -43,6 +43,7 @@ work = tempfile.mkdtemp(prefix="quizbolt-bench-game-")
 BUNDLE_BYTES = 11 * 1024
 CONNECTIONS = 16  # the game's default
 DELAY = 0.015     # each way
+SERVED = 2        # the version on the server; the installed one is 1
 
 
 def free_port():
@@ -146,18 +147,19 @@ class DelayProxy:
         self.loop.call_soon_threadsafe(self.loop.stop)
 
 
-def bench_content(count, version):
-    """The shipped resources and count bundles of random text, packed for the server."""
-    top = os.path.join(work, f"v{version}-{count}")
+def bench_content(count, version, changed=None):
+    """The shipped resources and count bundles of random text, packed for the server. Only the
+    first `changed` bundles (all when None) differ from one version to the next."""
+    top = os.path.join(work, f"v{version}-{count}-{changed}")
     content = os.path.join(top, "content")
     shutil.copytree(os.path.join(source, "resources"), content)
     with open(os.path.join(source, "tools/pack/bundlemap.json")) as f:
         mapping = json.load(f)
-    rng = random.Random(count * 10 + version)
     os.makedirs(os.path.join(content, "Bench"))
     letters = bytes(ord("a") + i % 26 for i in range(256))
     for i in range(count):
         name = f"Bench/b{i}.txt"
+        rng = random.Random(f"{i}/{version if changed is None or i < changed else SERVED}")
         with open(os.path.join(content, name), "wb") as f:
             f.write(rng.randbytes(BUNDLE_BYTES).translate(letters))
         mapping[f"bench/b{i}.ab"] = [name]
@@ -214,12 +216,13 @@ def timed(command):
     return time.monotonic() - start
 
 
-def installed_state(count):
-    """A data folder where the game has the old content of every bench bundle installed."""
-    old = bench_content(count, 1)
+def installed_state(count, changed=None):
+    """A data folder where the game has installed the old release: the first `changed` bench
+    bundles (all when None) older than the server's."""
+    old = bench_content(count, 1, changed)
     nginx = Nginx(old)
     try:
-        template = os.path.join(work, f"installed-{count}")
+        template = os.path.join(work, f"installed-{count}-{changed}")
         time_to_menu(template, f"http://127.0.0.1:{nginx.port}")  # first run: the package
     finally:
         nginx.stop()
@@ -273,24 +276,6 @@ def compare(expected, base, label, sides, template):
     return result
 
 
-def partial_state(template, served, stale):
-    """The installed state with only the stale bundles out of date."""
-    part = os.path.join(work, f"part{len(stale)}")
-    shutil.rmtree(part, ignore_errors=True)
-    shutil.copytree(template, part, symlinks=True)
-    listed = os.path.join(part, "AssetsResources/Win/versionfile")
-    with open(listed) as f:
-        local = {l.partition("|")[0]: l for l in f.read().splitlines() if l}
-    with open(os.path.join(served, "AssetsResources/Win/versionfile")) as f:
-        for l in f.read().splitlines():
-            name = l.partition("|")[0]
-            if name.startswith("bench/") and name not in stale:
-                local[name] = l
-    with open(listed, "w") as f:
-        f.write("".join(v + "\n" for v in local.values()))
-    return part
-
-
 def bandwidth(base, served):
     """Bytes per second of one connection through the link: one large file, twice, the faster."""
     big = os.path.join(served, "big.bin")
@@ -301,20 +286,20 @@ def bandwidth(base, served):
     return (32 << 20) / best
 
 
-def loopback_and_slow_link():
+def loopback_and_slow_link(link_only):
     one = None
-    for count in (1000, 5000, 10000):
+    for count in (1000,) if link_only else (1000, 5000, 10000):
         template = installed_state(count)
-        served = bench_content(count, 2)
+        served = bench_content(count, SERVED)
         expected = digests(served)
         nginx = Nginx(served)
         try:
             base = f"http://127.0.0.1:{nginx.port}"
-            t = compare(expected, base, f"loopback, {count} bundles", PEERS, template)
+            t = compare(expected, base, f"loopback, {count} bundles", PEERS, template) if not link_only else {}
             case = f"real game, hot update {count:,}"
-            for peer, target in zip(PEERS, (0.8, 1.5, 1.5)):
+            for peer, target in zip(PEERS, (0.8, 1.5, 1.5)) if t else ():
                 row(case, t["ours"], peer, t[peer], target)
-            if count == 1000:
+            if count == 1000 and t:
                 one = t["ours"]
             if count == 10000:
                 row("real game, 10,000 vs 1,000 bundles", t["ours"], "11 x the 1,000 run", 11 * one, 1.0)
@@ -324,10 +309,11 @@ def loopback_and_slow_link():
                     slow = f"http://127.0.0.1:{proxy.port}"
                     rate = bandwidth(slow, served)
                     for n in (300, 1000):
-                        stale = {k: v for k, v in expected.items() if k in set(sorted(expected)[:n])}
-                        part = partial_state(template, served, stale)
+                        stale = {f"bench/b{i}.ab": expected[f"bench/b{i}.ab"] for i in range(n)}
+                        part = installed_state(count, n)
                         t = compare(stale, slow, f"30 ms link, {n} bundles", PEERS[1:], part)
                         floor = n / CONNECTIONS * 2 * DELAY + n * BUNDLE_BYTES / rate
+                        print(f"floor of {n} over the link ({rate / 1e6:.0f} MB/s): {floor * 1000:.0f} ms", file=sys.stderr)
                         case = f"real game, {n:,} bundles, 30 ms link"
                         row(case, t["ours"], "xargs -P8 curl", t["xargs -P8 curl"], 0.5)
                         row(case, t["ours"], "aria2c -j16", t["aria2c -j16"], 1.0)
@@ -342,6 +328,6 @@ def loopback_and_slow_link():
 
 
 try:
-    loopback_and_slow_link()
+    loopback_and_slow_link(len(sys.argv) > 3 and sys.argv[3] == "link")
 finally:
     shutil.rmtree(work, ignore_errors=True)
