@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/durable_file.h"
+#include "engine/file_fault.h"
 #include "helpers/safe_path.h"
 
 namespace content {
@@ -30,6 +31,7 @@ AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Fail(const std::string& what, int code) {
     error_ = what + " " + temp_ + ": " + std::strerror(code);
+    fault_ = engine::FileFault(code);
     Discard();
     return false;
 }

@@ -36,6 +36,8 @@ public:
     bool Commit(Durability durability = Durability::Flushed);
 
     const std::string& error() const { return error_; }
+    // What the last failure means to a player ("the disk is full"); empty before one.
+    const std::string& fault() const { return fault_; }
     const std::string& temporaryPath() const { return temp_; }
     static std::string TemporaryNameFor(const std::string& target);
 
@@ -46,6 +48,7 @@ private:
     std::string target_;
     std::string temp_;
     std::string error_;
+    std::string fault_;
     engine::DurableFile file_;
 };
 

@@ -137,7 +137,10 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         co_return;
     }
     if (request->result() != engine::WebResult::Success) {
-        if (!file.error().empty()) engine::Log::Error("cannot write file " + target + ": " + file.error());
+        if (!file.error().empty()) {
+            engine::Log::Error("cannot write file " + target + ": " + file.error());
+            if (rules.writeFault) *rules.writeFault = file.fault();
+        }
         result->requestError = request->error();
         // Cut short with a validator: the next start asks for the rest.
         if (resumable && file.error().empty()) file.Keep();

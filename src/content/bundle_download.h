@@ -17,6 +17,8 @@ struct DownloadRules {
     std::optional<ReleaseFile> release;
     // Where DownloadBundle saves the file: the resource folder when empty.
     std::string targetFolder;
+    // When given, what a failure to write the file meant ("the disk is full") is noted here.
+    std::string* writeFault = nullptr;
     bool manifest = false;    // saved only when they are a usable platform manifest
     // Renamed: the caller syncs the folder once after a run of downloads.
     Durability durability = Durability::Renamed;

@@ -18,6 +18,7 @@
 #include "content/unzip.h"
 #include "engine/application.h"
 #include "engine/content_limits.h"
+#include "engine/file_fault.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/texts.h"
@@ -405,6 +406,7 @@ Routine HotUpdate::DownloadUpdateList() {
     ShowUpdateView(true);
     ShowStatus(Texts::Get("update.updating"));
     m_VersionData.clear();
+    writeFault_.clear();
     std::vector<std::string> entries = helpers::SplitLines(helpers::StripLineFeeds(helpers::ReadTextFile(rf + updateFilelist).value_or("")));
     Log::Info("下载文件个数：" + std::to_string(entries.size()));
     if (!release_) co_return;
@@ -500,9 +502,11 @@ Routine HotUpdate::DownloadUpdateList() {
     if (recorded) SaveVersionFile();
     versionFolder.clear();
     if (failed > 0 || !manifestSaved) {
+        const std::string fault = writeFault_.empty() ? engine::FolderFault(rf) : writeFault_;
         Log::Error("the update is incomplete (" + std::to_string(failed) + " of " + std::to_string(total) +
-                   " bundles" + (manifestSaved ? "" : " and the manifest") +
-                   " not fetched): the installed release stays, and what was verified is kept for the next start");
+                   " bundles" + (manifestSaved ? "" : " and the manifest") + " not fetched" +
+                   (fault.empty() ? "" : ": " + fault) +
+                   "): the installed release stays, and what was verified is kept for the next start");
     } else {
         std::string error;
         if (!SyncStaged(error) || !SwitchToStaged(error)) Log::Error("cannot switch to the new release: " + error);
@@ -523,6 +527,7 @@ Routine HotUpdate::DownloadResource(std::string bundleName, std::string expected
             co_return;
         }
         rules.targetFolder = StagingFolder();
+        rules.writeFault = &writeFault_;
     }
     co_await DownloadBundle(std::move(bundleName), std::move(rules), saved);
 }

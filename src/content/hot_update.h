@@ -115,6 +115,8 @@ private:
     // The downloads running, stopped with the pass at its deadline.
     std::vector<engine::RoutineHandle> downloads_;
     bool unpacked_ = false;
+    // Why a staged file could not be written in this run ("the disk is full").
+    std::string writeFault_;
 };
 
 // The fraction k/n as a whole percentage, truncated toward zero (0 when n is 0).

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "content/atomic_file.h"
 #include "content/manifest_check.h"
 #include "engine/durable_file.h"
+#include "engine/file_fault.h"
 #include "engine/log.h"
 #include "helpers/digest.h"
 #include "helpers/safe_path.h"
@@ -90,7 +92,7 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* what, int code) {
-        throw UnzipFailure(std::string(what) + " " + path_ + ": " + std::strerror(code));
+        throw UnzipFailure(std::string(what) + " " + path_ + ": " + engine::FileFault(code));
     }
     std::string path_;
     engine::DurableFile file_;
@@ -152,18 +154,29 @@ private:
         return order;
     }
 
+    // Checked before anything is written, so a disk too full leaves the folder as it was. An
+    // entry written over a file of the same name reuses that file's space: what a package needs
+    // is what its entries grow by, plus its largest entry for the files replaced whole.
     void CheckFreeSpace(const std::vector<Entry>& entries) const {
-        std::uint64_t declared = 0;
-        for (const Entry& e : entries) declared += e.size;
+        std::uint64_t declared = 0, growth = 0, largest = 0;
+        for (const Entry& e : entries) {
+            declared += e.size;
+            largest = std::max<std::uint64_t>(largest, e.size);
+            std::error_code ec;
+            const std::uint64_t existing = std::filesystem::file_size(CombinePath(folder_, e.name), ec);
+            if (ec) growth += e.size;
+            else if (existing < e.size) growth += e.size - existing;
+        }
         if (declared > rules_.limits.maxTotalBytes)
             throw UnzipFailure("the package declares " + std::to_string(declared) + " bytes, more than the limit of " +
                                std::to_string(rules_.limits.maxTotalBytes));
         struct statvfs fsInfo;
         if (::statvfs(folder_.c_str(), &fsInfo) != 0) return;  // unknown: the writes will tell
         std::uint64_t free = static_cast<std::uint64_t>(fsInfo.f_bavail) * fsInfo.f_frsize;
-        if (free < declared + rules_.limits.freeSpaceMargin)
-            throw UnzipFailure("not enough free space in " + folder_ + ": the package needs " +
-                               std::to_string(declared) + " bytes, " + std::to_string(free) + " are free");
+        const std::uint64_t needed = growth + largest + rules_.limits.freeSpaceMargin;
+        if (free < needed)
+            throw UnzipFailure(engine::FileFault(ENOSPC) + ": unpacking into " + folder_ + " needs " +
+                               std::to_string(needed) + " bytes free, " + std::to_string(free) + " are");
     }
 
     // Inflates an entry into sink, within the limits, whatever the archive declared.

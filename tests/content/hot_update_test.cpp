@@ -11,6 +11,7 @@
 #include "content/release_store.h"
 #include "helpers/digest.h"
 #include "support/power_cut.h"
+#include "support/small_mount.h"
 #include "support/signed_release.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
@@ -337,6 +338,34 @@ TEST_F(InstalledTest, AServedManifestThatIsNoManifestIsNotInstalled) {
     ASSERT_TRUE(RunPass());
     ExpectBundlesMatchServer(Names(kContent));
     ExpectBundlesMatchServer({"Win"});
+}
+
+// A disk that fills up while a release is staged: the update stops with the disk-full line and
+// the installed release stays byte-equal.
+TEST_F(HotUpdateTest, AFullDiskLeavesTheInstalledReleaseWhole) {
+    const fs::path assets = fs::path(h.dataDir()) / "AssetsResources";
+    fs::create_directories(assets);
+    testing_support::SmallMount disk(assets, 24u << 20);  // the package's margin is 16 MiB
+    if (!disk.ok()) GTEST_SKIP() << disk.error();
+    server.Publish(kContent);
+    ASSERT_TRUE(RunPass());
+    const auto before = testing_support::FilesUnder(RF());
+    auto changed = kContent;
+    std::string large(32u << 20, ' ');
+    std::mt19937 random(5);
+    for (char& c : large) c = static_cast<char>(random());
+    changed["luabundle.ab"] = large;
+    server.Publish(changed);
+    h.log().Clear();
+    ASSERT_TRUE(RunPass());
+    EXPECT_TRUE(h.log().Contains("the update is incomplete (1 of 1 bundles not fetched: the disk is full): "
+                                 "the installed release stays, and what was verified is kept for the next start"));
+    auto after = testing_support::FilesUnder(RF());
+    for (const auto& [name, bytes] : before) {
+        if (!name.starts_with(".staging/") && !name.starts_with("downloads.part/")) {
+            EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+        }
+    }
 }
 
 // A power cut at any point of an update (dropping what was not synced, or reordering names and

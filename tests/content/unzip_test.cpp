@@ -16,6 +16,7 @@
 #include "helpers/safe_path.h"
 #include "support/harness.h"
 #include "support/power_cut.h"
+#include "support/small_mount.h"
 #include "support/zip_writer.h"
 
 namespace fs = std::filesystem;
@@ -230,7 +231,7 @@ TEST_F(UnzipTest, PackagesPastALimitStopWithTheUnzipErrorLine) {
         {"entry", entryCap, noise, "declares 65536 bytes, more than the limit of 32768"},
         {"total", totalCap, noise + noise, "the package declares"},
         {"ratio", ratioCap, zeros, "inflates more than 200 times its compressed size"},
-        {"space", spaceCap, noise, "not enough free space"},
+        {"space", spaceCap, noise, "the disk is full: unpacking into"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,6 +314,39 @@ TEST_F(AtomicFileTest, AnUncommittedWriterLeavesTheTargetAlone) {
     }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_FALSE(fs::exists(content::AtomicFileWriter::TemporaryNameFor(target.string())));
+}
+
+}  // namespace
+
+namespace {
+
+// Free space on a small disk: a fresh unpacking needs its entries and its largest entry free; a
+// second one over the same files (a retry) only its largest entry; a package that does not fit
+// is refused with the disk-full line before anything is written.
+TEST(UnzipSpace, APackageNeedsWhatItsEntriesGrowByAndItsLargestEntry) {
+    testing_support::TempDir dir;
+    const fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    testing_support::SmallMount mount(disk, 2u << 20);
+    if (!mount.ok()) GTEST_SKIP() << mount.error();
+    testing_support::Harness h;
+    auto noise = [](int seed) {
+        std::string bytes(400 << 10, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(((i + seed) * 2654435761u) >> 11);
+        return bytes;
+    };
+    content::PackageRules rules;
+    rules.limits.freeSpaceMargin = 0;
+    const fs::path small = dir / "small.zip", large = dir / "large.zip";
+    WriteZip(small, {{"a.ab", noise(1)}, {"b.ab", noise(2)}, {"c.ab", noise(3)}});
+    WriteZip(large, {{"a.ab", noise(4) + noise(5)}, {"b.ab", noise(6) + noise(7)}, {"c.ab", noise(8)}});
+    const std::string out = (disk / "res/").string();
+    ASSERT_TRUE(content::UnzipArchive(small.string(), out, nullptr, rules)) << "1.2 MiB and 0.4 MiB fit in 2 MiB";
+    ASSERT_TRUE(content::UnzipArchive(small.string(), out, nullptr, rules)) << "a retry needs only 0.4 MiB";
+    const auto before = testing_support::FilesUnder(disk);
+    EXPECT_FALSE(content::UnzipArchive(large.string(), out, nullptr, rules));
+    EXPECT_TRUE(h.log().ContainsPrefix("[ZipUtility.UnzipFile]: the disk is full: unpacking into "));
+    EXPECT_TRUE(testing_support::FilesUnder(disk) == before);
 }
 
 }  // namespace
