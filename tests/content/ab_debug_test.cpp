@@ -80,6 +80,19 @@ TEST_F(ABDebugTest, TheCheckListsOnlyChangedBundlesAndTheUpdateShowsItsPercentag
     EXPECT_FALSE(fs::exists(RF() + "updateFilelist.txt"));
 }
 
+// An empty line of the update list names no bundle: nothing is asked for it, and nothing is
+// said to be refused.
+TEST_F(ABDebugTest, AnEmptyEntryOfTheUpdateListNamesNothing) {
+    ASSERT_TRUE(Tap("LoadManifest", "解压完成"));
+    WriteFile(RF() + "updateFilelist.txt", "luabundle.ab\n\n  \nui/quizbolt.ab\n");
+    server.ClearRequests();
+    ASSERT_TRUE(Tap("UpdateResource", "资源更新完成"));
+    EXPECT_TRUE(h.log().Contains("下载文件个数：4"));
+    EXPECT_FALSE(h.log().ContainsPrefix("bundle name refused"));
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/"), 0);
+    EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 1);
+}
+
 TEST_F(ABDebugTest, ACheckWithoutALocalManifestEndsWithoutGoingOn) {
     panel->CheckResourcesClick();
     ASSERT_TRUE(RunUntil([&] { return h.log().Contains("读取资源列表失败，不存在！"); }));
