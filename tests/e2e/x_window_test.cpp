@@ -99,14 +99,21 @@ TEST_P(Repaint, TheServerShowsTheGamesWholeFrameAfterwards) {
     EXPECT_FALSE(Paused()) << "the game goes on once the window is back, focused or not";
 }
 
+// Runs the game a frame at a time until the xlogo window is there (or gone); false if it never is.
+bool UntilCover(XWindow& t, bool there) {
+    for (int frame = 0; frame < 200; ++frame) {
+        if (t.x().FindWindow("xlogo").empty() != there) return true;
+        if (!t.game().Frames(1)) return false;
+    }
+    return false;
+}
+
 bool Covered(XWindow& t) {
     auto cover = t.x().Start("/usr/bin/xlogo", {"-geometry", "300x300+500+100"});
-    bool mapped = false;
-    for (int i = 0; i < 200 && !mapped; ++i) mapped = !t.x().FindWindow("xlogo").empty() || !t.game().Frames(1);
-    if (!mapped || !t.game().Frames(10)) return false;
+    if (!UntilCover(t, true) || !t.game().Frames(10)) return false;
     cover->Kill(SIGTERM);  // its window goes with its connection
     cover->Wait();
-    return t.x().FindWindow("xlogo").empty();
+    return UntilCover(t, false);
 }
 
 bool Unmapped(XWindow& t) {
