@@ -18,8 +18,7 @@ std::unique_ptr<Display> OpenDisplay(std::string_view name, int width, int heigh
         if (name == backEnd.name) return backEnd.open(width, height, sizeGiven, fonts);
         known += known.empty() ? backEnd.name : std::string(", ") + backEnd.name;
     }
-    engine::Log::Error("no display back end \"" + std::string(name) + "\" (known: " + known + ")");
-    return nullptr;
+    return engine::Log::Failure("no display back end \"" + std::string(name) + "\" (known: " + known + ")", nullptr);
 }
 
 }  // namespace app

@@ -41,19 +41,14 @@ bool BuiltInResourcesPresent() {
     const std::string& folder = engine::Application::resourcesPath();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        engine::Log::Error("quizbolt: the built-in resources folder " + folder + " does not exist; set it with --resources");
-        return false;
+        return engine::Log::Failure("quizbolt: the built-in resources folder " + folder + " does not exist; set it with --resources");
     }
     for (const char* needed : {"Scenes/Boot", "Scenes/GameScene", "UI/Quizbolt"}) {
         std::optional<std::string> text = engine::Resources::LoadText(needed);
         std::string what = std::string("quizbolt: the built-in resource ") + needed;
-        if (!text) {
-            engine::Log::Error(what + " is missing from " + folder);
-            return false;
-        }
+        if (!text) return engine::Log::Failure(what + " is missing from " + folder);
         if (nlohmann::json::parse(*text, nullptr, false).is_discarded()) {
-            engine::Log::Error(what + " in " + folder + " is damaged (not JSON)");
-            return false;
+            return engine::Log::Failure(what + " in " + folder + " is damaged (not JSON)");
         }
     }
     return true;

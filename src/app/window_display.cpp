@@ -293,10 +293,7 @@ private:
         surfaceStale_ = false;
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         renderer_ = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-        if (!renderer_) {
-            engine::Log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
-            return false;
-        }
+        if (!renderer_) return engine::Log::Failure(std::string("cannot draw into the window: ") + SDL_GetError());
         canvas_ = std::make_unique<SdlCanvas>(renderer_, fonts_);
         retained_ = std::make_unique<RetainedCanvas>(*canvas_);
         redrawAll_ = true;
@@ -331,8 +328,7 @@ private:
 std::unique_ptr<Display> OpenWindow(int width, int height, bool sizeGiven, Fonts& fonts) {
     auto d = std::make_unique<WindowDisplay>(fonts);
     if (!d->Open(width, height, sizeGiven)) {
-        engine::Log::Error(std::string("cannot open the window: ") + SDL_GetError());
-        return nullptr;
+        return engine::Log::Failure(std::string("cannot open the window: ") + SDL_GetError(), nullptr);
     }
     return d;
 }

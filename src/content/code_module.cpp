@@ -51,23 +51,20 @@ std::shared_ptr<CodeModule> OpenTrustedModule(const std::string& path, const std
     std::string bytes;
     if (fd < 0 || !ReadAll(fd, bytes)) {
         if (fd >= 0) ::close(fd);
-        engine::Log::Error("code module cannot be read: " + path);
-        return nullptr;
+        return engine::Log::Failure("code module cannot be read: " + path, nullptr);
     }
     std::string digest = helpers::HexDigest(helpers::DigestKind::SHA256, bytes.data(), bytes.size());
     bool known = false;
     for (const std::string& t : trusted) known = known || helpers::SameHexDigest(t, digest);
     if (!known) {
         ::close(fd);
-        engine::Log::Error("code module refused, its SHA-256 digest " + digest + " is not on the build's list: " + path);
-        return nullptr;
+        return engine::Log::Failure("code module refused, its SHA-256 digest " + digest + " is not on the build's list: " + path, nullptr);
     }
     void* handle = dlopen(("/proc/self/fd/" + std::to_string(fd)).c_str(), RTLD_NOW | RTLD_LOCAL);
     ::close(fd);
     if (!handle) {
         const char* why = dlerror();
-        engine::Log::Error("code module cannot be loaded: " + std::string(why ? why : path));
-        return nullptr;
+        return engine::Log::Failure("code module cannot be loaded: " + std::string(why ? why : path), nullptr);
     }
     return std::shared_ptr<CodeModule>(new CodeModule(path, handle));
 }

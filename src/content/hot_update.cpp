@@ -205,8 +205,7 @@ bool HotUpdate::WriteReleaseIndex(const std::string& folder) {
     if (ReplaceFileAtomically(folder + kReleaseSignatureName, releaseSignature_.data(), releaseSignature_.size(), error) &&
         ReplaceFileAtomically(folder + kReleaseIndexName, releaseBytes_.data(), releaseBytes_.size(), error))
         return true;
-    Log::Error("cannot write the release index: " + error);
-    return false;
+    return Log::Failure("cannot write the release index: " + error);
 }
 
 bool HotUpdate::IsNeedExportAssetBundle() {

@@ -44,10 +44,7 @@ std::shared_ptr<Sprite> ResourceMgr::LoadAtlasSprite(const std::string& _atlasNa
     auto it = m_SpriteAtlas().find(_atlasName);
     if (it == m_SpriteAtlas().end()) {
         auto atlas = SpriteAtlas::Load("Packer/" + _atlasName);
-        if (!atlas) {
-            engine::Log::Error("_SpriteAtlas " + _atlasName + " is null");
-            return nullptr;
-        }
+        if (!atlas) return engine::Log::Failure("_SpriteAtlas " + _atlasName + " is null", nullptr);
         it = m_SpriteAtlas().emplace(_atlasName, std::move(atlas)).first;
     }
     auto sprite = it->second->GetSprite(_spriteName);
@@ -57,10 +54,7 @@ std::shared_ptr<Sprite> ResourceMgr::LoadAtlasSprite(const std::string& _atlasNa
 
 std::shared_ptr<Sprite> ResourceMgr::LoadSprite(const std::string& _spriteName) {
     auto texture = engine::Resources::LoadTexture(_spriteName);
-    if (!texture) {
-        engine::Log::Error("_tx is null:" + _spriteName);
-        return nullptr;
-    }
+    if (!texture) return engine::Log::Failure("_tx is null:" + _spriteName, nullptr);
     auto w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     return std::make_shared<Sprite>(Sprite{_spriteName, texture, {0.0f, 0.0f, w, h}, {0.5f, 0.5f}});
 }

@@ -357,8 +357,7 @@ bool UnzipArchive(const std::string& archive, const std::string& folder, const U
         Unpacker(zip.get(), folder, rules).Run(progress);
         return true;
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("[ZipUtility.UnzipFile]: ") + e.what());
-        return false;
+        return engine::Log::Failure(std::string("[ZipUtility.UnzipFile]: ") + e.what());
     }
 }
 

@@ -44,8 +44,7 @@ bool AssetBundle::FilePasses(const std::string& path, std::string_view bytes) {
     if (!check) return true;
     std::string why = check(path, bytes);
     if (why.empty()) return true;
-    Log::Error(why);
-    return false;
+    return Log::Failure(why);
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path) {

@@ -497,10 +497,7 @@ bool PlayerPrefs::Save() {
     Store& s = S();
     if (s.path.empty()) return false;
     if (s.dirty.empty() && !s.clearAll) return true;
-    if (!s.writable) {
-        Log::Error("settings not saved: " + s.path + " could not be read and is left untouched");
-        return false;
-    }
+    if (!s.writable) return Log::Failure("settings not saved: " + s.path + " could not be read and is left untouched");
     Batch batch;
     batch.clearAll = s.clearAll;
     for (const std::string& key : s.dirty) {

@@ -42,8 +42,7 @@ glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
 // the recursive check and build within the stack; objects counts the file's objects so far.
 bool Check(const nlohmann::json& node, const std::string& origin, int& objects, int depth = 1) {
     if (++objects > limits::kTemplateObjects) {
-        Log::Error("template " + origin + ": more than " + std::to_string(limits::kTemplateObjects) + " objects");
-        return false;
+        return Log::Failure("template " + origin + ": more than " + std::to_string(limits::kTemplateObjects) + " objects");
     }
     if (depth > limits::kTemplateDepth) {
         return Log::Failure("template " + origin + ": objects nested deeper than " + std::to_string(limits::kTemplateDepth) +
@@ -254,10 +253,7 @@ GameObject* Template::Instantiate(Transform* parent, bool clone) const {
 }
 
 bool Template::CheckRoots(const nlohmann::json& objects, const std::string& origin) {
-    if (!objects.is_array()) {
-        Log::Error("scene " + origin + ": \"objects\" must be an array");
-        return false;
-    }
+    if (!objects.is_array()) return Log::Failure("scene " + origin + ": \"objects\" must be an array");
     int count = 0;
     for (auto& node : objects)
         if (!Check(node, origin, count)) return false;
