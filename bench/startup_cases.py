@@ -17,6 +17,8 @@ import sys
 import tempfile
 import time
 
+from process_timing import time_to_line
+
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 game = os.path.join(build, "src/app/quizbolt")
@@ -24,25 +26,10 @@ floor = os.path.join(build, "bench/sdl_floor")
 env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 
 
-def time_to_line(command, marker):
-    start = time.monotonic()
-    p = subprocess.Popen(command, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
-    seen = None
-    for line in p.stderr:
-        if marker in line:
-            seen = time.monotonic() - start
-            p.kill()
-            break
-    p.wait()
-    if seen is None:
-        sys.exit(f"{command[0]} never wrote {marker!r}")
-    return seen
-
-
 def time_to_menu():
     with tempfile.TemporaryDirectory() as data:
         return time_to_line([game, "--headless", "--data-dir", data, "--ads", "complete", "--frames", "600"],
-                            "MainMenu Show")
+                            "MainMenu Show", env)
 
 
 def peak_rss_full_run():
@@ -55,7 +42,7 @@ def peak_rss_full_run():
 menu, base = [], []
 for _ in range(runs):  # interleaved, so both sides see the same machine
     menu.append(time_to_menu())
-    base.append(time_to_line([floor, "surface"], "floor ready"))
+    base.append(time_to_line([floor, "surface"], "floor ready", env))
 rss = peak_rss_full_run()
 print(f"start to \"MainMenu Show\": median {statistics.median(menu) * 1000:.1f} ms over {runs} runs")
 print(f"floor (SDL window surface, audio device, one frame): median {statistics.median(base) * 1000:.1f} ms")

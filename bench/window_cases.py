@@ -14,12 +14,13 @@ Prints its figures, and ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target
 """
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+from process_timing import time_to_line
 
 build = sys.argv[1] if len(sys.argv) > 1 else "build"
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -62,23 +63,6 @@ def per_frame(run):
     cpu = (statistics.median(c for c, _ in long) - statistics.median(c for c, _ in short)) / (LONG - SHORT)
     wall = (statistics.median(w for _, w in long) - statistics.median(w for _, w in short)) / (LONG - SHORT)
     return cpu, wall
-
-
-def time_to_line(command, marker):
-    start = time.monotonic()
-    p = subprocess.Popen(command, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
-    seen = None
-    for line in p.stderr:
-        if marker in line:
-            seen = time.monotonic() - start
-            break
-    p.send_signal(signal.SIGTERM)
-    for _ in p.stderr:
-        pass
-    p.wait()
-    if seen is None:
-        sys.exit(f"{command[0]} never wrote {marker!r}")
-    return seen
 
 
 def window_start():
