@@ -1,8 +1,9 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-# Opened at first use rather than linked (engine/shared_library.h): their headers only.
-pkg_check_modules(MEDIA REQUIRED SDL2_ttf SDL2_mixer SDL2_image fontconfig)
+# Opened at first use rather than linked (engine/shared_library.h): their headers only. The
+# game opens SDL2 itself so too; the benchmarks' floors link it.
+pkg_check_modules(MEDIA REQUIRED sdl2 SDL2_ttf SDL2_mixer SDL2_image fontconfig)
 add_library(quizbolt_media_headers INTERFACE)
 target_include_directories(quizbolt_media_headers INTERFACE ${MEDIA_INCLUDE_DIRS})
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)

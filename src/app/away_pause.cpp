@@ -15,11 +15,17 @@ constexpr int kVeilOrder = 2000;
 
 }  // namespace
 
-AwayPause::AwayPause(engine::World& world) : world_(world) { SDL_AddEventWatch(Watch, this); }
+AwayPause::AwayPause(engine::World& world) : world_(world) {}
 
 AwayPause::~AwayPause() {
-    SDL_DelEventWatch(Watch, this);
+    if (listening_) SDL_DelEventWatch(Watch, this);
     if (veilHook_) world_.RemoveFrameHook(veilHook_);
+}
+
+void AwayPause::Listen() {
+    if (listening_) return;
+    SDL_AddEventWatch(Watch, this);
+    listening_ = true;
 }
 
 // SDL calls watches as events are queued: window events are queued on the main thread.

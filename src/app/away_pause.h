@@ -18,6 +18,8 @@ public:
     AwayPause(const AwayPause&) = delete;
     AwayPause& operator=(const AwayPause&) = delete;
 
+    // Follows SDL's window events from now on (SDL has started); once is enough.
+    void Listen();
     bool away() const { return hidden_ || minimised_ || unfocused_; }
 
 private:
@@ -28,6 +30,7 @@ private:
     engine::World& world_;
     bool hidden_ = false, minimised_ = false, unfocused_ = false;
     int veilHook_ = 0;  // drawn only while away
+    bool listening_ = false;
 };
 
 }  // namespace app

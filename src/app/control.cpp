@@ -324,6 +324,8 @@ void ControlChannel::Window(const std::string& arg) {
         e.type = SDL_WINDOWEVENT;
         e.window.event = known->second;
     }
+    std::string error;
+    if (windowEvents_ && !windowEvents_(error)) return Reply("error window " + arg + ": " + error);
     if (SDL_PushEvent(&e) < 0) return Reply("error window " + arg + ": " + SDL_GetError());
     Deliver();
     Reply("ok window " + arg);

@@ -29,6 +29,9 @@ public:
     explicit ControlChannel(std::ostream& out) : out_(out) {}
     // Hands the platform's queued events and the queued input to the game at once.
     void SetDeliverInput(std::function<void()> deliver) { deliverInput_ = std::move(deliver); }
+    // Makes ready for a window event to be pushed (SDL's queue running, its watchers listening);
+    // false and the reason when it cannot.
+    void SetWindowEvents(std::function<bool(std::string& error)> ready) { windowEvents_ = std::move(ready); }
     // Runs a command that needs no frame at once (answering it); returns what the loop must do.
     ControlAction Execute(const std::string& line);
     void Reply(const std::string& line);
@@ -50,6 +53,7 @@ private:
 
     std::ostream& out_;
     std::function<void()> deliverInput_;
+    std::function<bool(std::string& error)> windowEvents_;
     LogWatch log_;
     long commandMark_ = 0;  // the log's mark when the latest command began
 };

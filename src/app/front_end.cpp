@@ -1,7 +1,5 @@
 #include "app/front_end.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +22,7 @@
 #include "app/preview.h"
 #include "app/resource_folder.h"
 #include "app/scene_start.h"
+#include "app/sdl_session.h"
 #include "app/stop_signals.h"
 #include "boot/register_components.h"
 #include "engine/application.h"
@@ -44,16 +43,10 @@ const engine::Color kBackground = engine::Color::Hex(0x0B1020);
 // The longest a headless frame waits for running transfers to move.
 constexpr int kTransferWaitMs = 5;
 
-// SDL for the life of the run; its font, image and sound libraries start where first used.
+// SDL ends with the run, after the display and the fonts that use it; its font, image and sound
+// libraries start where first used.
 struct SdlSession {
-    bool ok = false;
-    explicit SdlSession(bool headless) {
-        if (headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // ours save progress first
-        // Headless, the event queue carries the window events the control channel pushes.
-        ok = SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-    }
-    ~SdlSession() { SDL_Quit(); }
+    ~SdlSession() { sdl_session::Quit(); }
 };
 
 class FrameLoop {
@@ -68,6 +61,14 @@ public:
         control_.SetDeliverInput([this] {
             display_.PumpEvents(world_);
             world_.input().DeliverNow(world_.paused());
+        });
+        // Headless, SDL starts with the first window event a script pushes; the pause follows
+        // SDL's window events from then on (in a window, from the start).
+        if (sdl_session::Started()) away_.Listen();
+        control_.SetWindowEvents([this](std::string& error) {
+            if (!sdl_session::Start(false, error)) return false;
+            away_.Listen();
+            return true;
         });
     }
 
@@ -253,9 +254,10 @@ int Main(int argc, char** argv) {
     stop_signals::Install();
     engine::Application::SetTargetFrameRate(o.fps);
 
-    SdlSession sdl(o.headless);
-    if (!sdl.ok) {
-        engine::Log::Error(std::string("SDL cannot start: ") + SDL_GetError());
+    SdlSession sdl;
+    std::string sdlError;
+    if (!o.headless && !sdl_session::Start(true, sdlError)) {
+        engine::Log::Error("SDL cannot start: " + sdlError);
         return 1;
     }
     Fonts fonts;

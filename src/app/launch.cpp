@@ -47,7 +47,7 @@ bool BuiltInResourcesPresent() {
         std::optional<std::string> text = engine::Resources::LoadText(needed);
         std::string what = std::string("quizbolt: the built-in resource ") + needed;
         if (!text) return engine::Log::Failure(what + " is missing from " + folder);
-        if (nlohmann::json::parse(*text, nullptr, false).is_discarded()) {
+        if (!nlohmann::json::accept(*text)) {
             return engine::Log::Failure(what + " in " + folder + " is damaged (not JSON)");
         }
     }

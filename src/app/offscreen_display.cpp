@@ -1,11 +1,13 @@
 // The "offscreen" display back end: no window; a software surface is made on the first frame
 // asked to be drawn (screenshots), so it runs without a display. The only events are those the
-// control channel pushes, already seen by SDL's event watches, so each frame drops them.
+// control channel pushes (SDL starts with the first), already seen by SDL's event watches, so
+// each frame drops them.
 #include <SDL2/SDL.h>
 
 #include "app/display.h"
 #include "app/png.h"
 #include "app/sdl_canvas.h"
+#include "app/sdl_session.h"
 
 namespace app {
 namespace {
@@ -19,7 +21,9 @@ public:
         if (surface_) SDL_FreeSurface(surface_);
     }
 
-    void PumpEvents(engine::World&) override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+    void PumpEvents(engine::World&) override {
+        if (sdl_session::Started()) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
 
     engine::Canvas* BeginFrame(bool draw) override {
         drawing_ = draw;

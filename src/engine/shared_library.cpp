@@ -14,7 +14,9 @@ bool SharedLibrary::loaded() const {
 void* SharedLibrary::Symbol(const char* name) {
     std::lock_guard lock(mutex_);
     if (!handle_ && !failed_) {
-        handle_ = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+        // Bound lazily, as a linked library is: SDL's dozens of dependencies would otherwise
+        // resolve every function they import before the first window opens.
+        handle_ = dlopen(soname_, RTLD_LAZY | RTLD_LOCAL);
         if (!handle_) {
             failed_ = true;
             const char* why = dlerror();

@@ -204,16 +204,21 @@ TEST_F(ControlChannel, AnUnreadableScriptIsAnErrorLineAndExitOne) {
     }
 }
 
-// The media and network libraries are opened where they are first needed: a headless run that
-// has drawn nothing has none of them mapped, and drawing text brings in the font libraries.
+// The media and network libraries, SDL itself among them, are opened where they are first
+// needed: a headless run on its main menu has none of them mapped; a window event pushed by the
+// script starts SDL (and the pause follows it), and drawing text brings in the font libraries.
 TEST_F(ControlChannel, AHeadlessRunOpensMediaLibrariesOnlyWhenItDraws) {
     auto p = Start({});
-    ASSERT_EQ(Ask(*p, "frames 30"), "ok frames 30");
+    ASSERT_EQ(Ask(*p, "wait page MainMenu"), "ok wait page MainMenu");
     auto mapped = [&] { return testing_support::ReadFile("/proc/" + std::to_string(p->pid()) + "/maps"); };
     std::string before = mapped();
-    ASSERT_NE(before.find("libSDL2-2.0"), std::string::npos) << "the maps file is not the game's";
-    for (const char* library : {"libSDL2_ttf", "libSDL2_mixer", "libSDL2_image", "libfontconfig", "libcurl"})
+    ASSERT_NE(before.find("libsqlite3"), std::string::npos) << "the maps file is not the game's";
+    for (const char* library : {"libSDL2-2.0", "libSDL2_ttf", "libSDL2_mixer", "libSDL2_image", "libfontconfig", "libcurl"})
         EXPECT_EQ(before.find(library), std::string::npos) << library << " is loaded before it is used";
+    ASSERT_EQ(Ask(*p, "window blur"), "ok window blur");
+    EXPECT_NE(mapped().find("libSDL2-2.0"), std::string::npos) << "SDL carries the window event";
+    EXPECT_TRUE(Ask(*p, "click MainMenu.btn_start1").ends_with("the game is paused"));
+    ASSERT_EQ(Ask(*p, "window focus"), "ok window focus");
     auto shot = data_ / "shot.png";
     ASSERT_EQ(Ask(*p, "screenshot " + shot.string()), "ok screenshot " + shot.string());
     std::string after = mapped();
