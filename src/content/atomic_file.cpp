@@ -79,6 +79,8 @@ bool AtomicFileWriter::Commit(Durability durability) {
     engine::DurableFiles& files = engine::DurableFiles::Current();
     if (durability == Durability::Flushed) {
         if (int code = file_.Sync()) return Fail("cannot flush", code);
+    } else {
+        file_.StartWriteback();
     }
     if (int code = file_.Close()) {
         files.Remove(temp_);

@@ -1,20 +1,22 @@
 #include "content/bundle_download.h"
 
 #include <algorithm>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <unordered_set>
 
 #include "content/hot_update_lists.h"
 #include "content/manifest_check.h"
 #include "content/release_store.h"
 #include "content/resource_names.h"
-#include "helpers/text_lines.h"
+#include "engine/file_worker.h"
 #include "engine/log.h"
 #include "engine/web.h"
 #include "engine/world.h"
 #include "helpers/build_path.h"
 #include "helpers/digest.h"
+#include "helpers/text_lines.h"
 
 namespace content {
 
@@ -23,13 +25,157 @@ namespace {
 // Folders this world has made or found: a run of a thousand bundles in one folder asks the
 // file system once. When a file cannot be opened the folders are asked again; a bundle folder
 // removed meanwhile makes the rename fail, which is logged and leaves the bundle unrecorded.
-std::unordered_set<std::string>& KnownFolders() {
-    return engine::WorldValue<struct KnownFoldersKey, std::unordered_set<std::string>>();
+// Shared by the file worker's threads.
+struct KnownFolders {
+    std::mutex mutex;
+    std::unordered_set<std::string> folders;
+
+    void Ensure(const std::string& folder) {
+        {
+            std::lock_guard lock(mutex);
+            if (folders.count(folder)) return;
+        }
+        if (!MakeFolders(folder, nullptr)) return;
+        std::lock_guard lock(mutex);
+        folders.insert(folder);
+    }
+    void Forget() {
+        std::lock_guard lock(mutex);
+        folders.clear();
+    }
+};
+
+std::shared_ptr<KnownFolders> Folders() {
+    auto& folders = engine::WorldValue<struct KnownFoldersKey, std::shared_ptr<KnownFolders>>();
+    if (!folders) folders = std::make_shared<KnownFolders>();
+    return folders;
 }
 
-void EnsureFolder(const std::string& folder) {
-    if (KnownFolders().count(folder)) return;
-    if (MakeFolders(folder, nullptr)) KnownFolders().insert(folder);
+// Smaller downloads are fetched again whole rather than resumed: the note that lets a later
+// start ask for the rest would cost more than the bytes.
+constexpr std::uint64_t kResumableBytes = 256 * 1024;
+// A download's bytes waiting for its writer; past this the transfer is held until it catches up.
+constexpr std::size_t kQueuedBytes = 1 << 20;
+
+// The file side of one download: touched by the jobs of its lane, one at a time, and by the
+// main thread only while none of them runs (before the first, after a completion).
+struct FileSide {
+    std::string target, partPath, sidecar, partFolder;
+    std::optional<ReleaseFile> release;
+    bool checkMd5 = false;
+    bool manifest = false;
+    Durability durability = Durability::Renamed;
+    AtomicFileWriter file;
+    helpers::DigestStream md5{helpers::DigestKind::MD5};
+    helpers::DigestStream sha{helpers::DigestKind::SHA256};
+    bool fresh = false;  // the folders held no file of it when the pass began
+    // Set by the preparing job.
+    bool kept = false;  // the target already holds the release's bytes
+    bool open = false;
+    std::uint64_t have = 0;  // bytes of an earlier start's part to go on after
+    std::string validator;
+    // Set as it goes.
+    bool resumable = false;
+    bool writeFailed = false;
+    // Set by the finishing job.
+    std::string refusal;          // why the bytes are not saved (logged by the main thread)
+    std::vector<unsigned char> manifestBytes;  // for the main thread's manifest check
+    bool saved = false;
+};
+
+// fresh: the folders held no file of this download when the pass began.
+void Prepare(FileSide& f, KnownFolders& folders, bool fresh) {
+    // Verified by an earlier start that did not get to install it: kept, not fetched again.
+    if (!fresh && f.release && FileMatches(f.target, *f.release)) {
+        f.kept = true;
+        return;
+    }
+    folders.Ensure(HotUpdateLists::GetDirectoryName(f.target));
+    if (!f.partFolder.empty()) folders.Ensure(f.partFolder);
+    // A download an earlier start began of these very bytes goes on where it stopped, when the
+    // server's validator says the file is still the one it was.
+    if (!fresh && f.release) {
+        std::vector<std::string> kept = helpers::SplitLines(helpers::ReadTextFile(f.sidecar).value_or(""));
+        std::error_code ec;
+        const std::uint64_t size = std::filesystem::file_size(f.partPath, ec);
+        if (!ec && size > 0 && size < f.release->size && kept.size() >= 2 && kept[0] == f.release->sha256 &&
+            !kept[1].empty()) {
+            f.validator = kept[1];
+            f.have = size;
+        }
+    }
+    const std::string part = f.partFolder.empty() ? std::string() : f.partPath;
+    auto openFile = [&] { return f.have > 0 ? f.file.Resume(f.target, f.partPath) : f.file.Open(f.target, part); };
+    f.open = openFile();
+    if (!f.open) {  // a folder may have gone since it was seen: ask again, once
+        folders.Forget();
+        folders.Ensure(HotUpdateLists::GetDirectoryName(f.target));
+        if (!f.partFolder.empty()) folders.Ensure(f.partFolder);
+        f.open = openFile();
+    }
+    f.writeFailed = !f.open;
+}
+
+// At the answer's first bytes: a range of the kept part goes on after it (its bytes hashed
+// first), a whole answer (the file changed) starts again from 0; a large download leaves a note
+// of what validates its bytes, for a start that finds them cut short.
+void Begin(FileSide& f, bool resumed, const std::string& valid) {
+    if (resumed) {
+        std::ifstream kept(f.partPath, std::ios::binary);
+        char chunk[64 * 1024];
+        while (kept.read(chunk, sizeof chunk) || kept.gcount() > 0) {
+            const auto n = static_cast<std::size_t>(kept.gcount());
+            if (f.checkMd5) f.md5.Add(chunk, n);
+            f.sha.Add(chunk, n);
+        }
+    } else if (f.have > 0 && !f.file.Restart()) {
+        f.writeFailed = true;
+        return;
+    }
+    if (f.release && !valid.empty() && f.release->size >= kResumableBytes) {
+        // Only a hint: a note lost to a power cut means the download starts again from 0, and
+        // the whole file's SHA-256 decides what is kept.
+        const std::string text = f.release->sha256 + "\n" + valid + "\n";
+        AtomicFileWriter note;
+        f.resumable = note.Open(f.sidecar) && note.Write(text.data(), text.size()) && note.Commit(Durability::Renamed);
+    }
+}
+
+// The answer's first bytes, and how it began.
+struct Start {
+    bool resumed = false;
+    std::string validator;
+};
+
+void Write(FileSide& f, const std::string& chunk) {
+    if (f.writeFailed) return;
+    if (f.checkMd5) f.md5.Add(chunk.data(), chunk.size());
+    if (f.release) f.sha.Add(chunk.data(), chunk.size());
+    if (!f.file.Write(chunk.data(), chunk.size())) f.writeFailed = true;
+}
+
+void Check(FileSide& f, std::uint64_t received, const std::string& expectedMd5, const std::string& name) {
+    std::error_code ec;
+    if (f.resumable || f.have > 0 || !f.fresh) std::filesystem::remove(f.sidecar, ec);
+    if (f.release) {
+        std::string got = f.sha.Hex();
+        if (received != f.release->size || got != f.release->sha256) {
+            f.refusal = "bundle " + name + " arrived with SHA-256 " + got + " (" + std::to_string(received) +
+                        " bytes) instead of the release's " + f.release->sha256 + " (" +
+                        std::to_string(f.release->size) + " bytes); not saved";
+            return;
+        }
+    }
+    if (f.checkMd5) {
+        std::string got = f.md5.Hex();
+        if (!helpers::SameHexDigest(got, expectedMd5)) {
+            f.refusal = "bundle " + name + " arrived with MD5 " + got + " instead of " + expectedMd5 + "; not saved";
+            return;
+        }
+    }
+    if (f.manifest) {
+        if (auto text = helpers::ReadTextFile(f.file.temporaryPath())) f.manifestBytes.assign(text->begin(), text->end());
+    }
 }
 
 }  // namespace
@@ -37,147 +183,154 @@ void EnsureFolder(const std::string& folder) {
 engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
                                DownloadResult* result, std::string successLine) {
     *result = {};
-    // Verified by an earlier start that did not get to install it: kept, not fetched again.
-    if (rules.release && FileMatches(target, *rules.release)) {
-        result->saved = true;
-        co_return;
-    }
-    EnsureFolder(HotUpdateLists::GetDirectoryName(target));
-    std::string part;
+    engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
+    const engine::FileWorker::Lane lane = worker.NewLane();
+    auto f = std::make_shared<FileSide>();
+    f->target = target;
+    f->release = rules.release;
+    f->checkMd5 = !rules.expectedMd5.empty();
+    f->manifest = rules.manifest;
+    f->durability = rules.durability;
     if (!rules.partFolder.empty()) {
-        EnsureFolder(rules.partFolder);
         std::string flat = name;
         std::replace(flat.begin(), flat.end(), '/', '%');  // one file per bundle name
-        part = rules.partFolder + flat + ".part";
+        f->partFolder = rules.partFolder;
+        f->partPath = rules.partFolder + flat + ".part";
+    } else {
+        f->partPath = AtomicFileWriter::TemporaryNameFor(target);
     }
-    // A download an earlier start began of these very bytes goes on where it stopped, when the
-    // server's validator says the file is still the one it was.
-    const std::string partPath = part.empty() ? AtomicFileWriter::TemporaryNameFor(target) : part;
-    const std::string sidecar = partPath + ".validator";
-    std::string validator;
-    std::uint64_t have = 0;
-    if (rules.release) {
-        std::vector<std::string> kept = helpers::SplitLines(helpers::ReadTextFile(sidecar).value_or(""));
-        std::error_code ec;
-        const std::uint64_t size = std::filesystem::file_size(partPath, ec);
-        if (!ec && size > 0 && size < rules.release->size && kept.size() >= 2 && kept[0] == rules.release->sha256 &&
-            !kept[1].empty()) {
-            validator = kept[1];
-            have = size;
+    f->sidecar = f->partPath + ".validator";
+    // A download with nothing of an earlier start goes on the network at once, its file opened
+    // on the lane meanwhile; the others first learn what the earlier start left.
+    const bool fresh = f->fresh =
+        rules.existing && !rules.existing->count(target) && !rules.existing->count(f->sidecar);
+    // Each wait is made before it is awaited: GCC 12 destroys the captures of a lambda written
+    // inside a co_await expression twice.
+    engine::Wait prepared = worker.Run(lane, [f, folders = Folders(), fresh] { Prepare(*f, *folders, fresh); });
+    if (!fresh) {
+        co_await prepared;
+        if (f->kept) {
+            result->saved = true;
+            co_return;
+        }
+        if (!f->open) {
+            engine::Log::Error("cannot write file " + target + ": " + f->file.error());
+            co_return;
         }
     }
-    AtomicFileWriter file;
-    auto openFile = [&] { return have > 0 ? file.Resume(target, partPath) : file.Open(target, part); };
-    bool open = openFile();
-    if (!open) {  // a folder may have gone since it was seen: ask again, once
-        KnownFolders().clear();
-        EnsureFolder(HotUpdateLists::GetDirectoryName(target));
-        if (!rules.partFolder.empty()) EnsureFolder(rules.partFolder);
-        open = openFile();
-    }
-    if (!open) {
-        engine::Log::Error("cannot write file " + target + ": " + file.error());
-        co_return;
-    }
-    helpers::DigestStream md5(helpers::DigestKind::MD5);
-    helpers::DigestStream sha(helpers::DigestKind::SHA256);
-    const bool checkMd5 = !rules.expectedMd5.empty();
-    std::uint64_t received = 0;
-    bool tooLong = false, begun = false, resumable = false;
+
+    // What the main thread keeps of the transfer while the lane writes.
+    struct Flow {
+        std::uint64_t received = 0;
+        std::size_t queued = 0;  // bytes posted to the lane, not yet written
+        bool tooLong = false, begun = false, failed = false;
+    };
+    auto flow = std::make_shared<Flow>();
+    const std::uint64_t have = fresh ? 0 : f->have;
     auto request = engine::WebRequest::Get(url);
     if (have > 0) {
         request->SetHeader("Range", "bytes=" + std::to_string(have) + "-");
-        request->SetHeader("If-Range", validator);
+        request->SetHeader("If-Range", f->validator);
     }
-    // At the answer's first bytes: a range of the kept part goes on after it, a whole answer (the
-    // file changed) starts again from 0.
-    auto begin = [&] {
-        begun = true;
-        if (have > 0 && request->responseStatus() == 206) {
-            if (!request->responseHeader("Content-Range").starts_with("bytes " + std::to_string(have) + "-"))
-                return false;
+    std::weak_ptr<engine::WebRequest> weak = request;
+    // At the answer's first bytes: how it began, or nothing when it is not the range asked for.
+    auto begin = [flow, weak, have, name, total = f->release ? f->release->size : 0]() -> std::optional<Start> {
+        flow->begun = true;
+        auto r = weak.lock();
+        Start start;
+        if (have > 0 && r->responseStatus() == 206) {
+            if (!r->responseHeader("Content-Range").starts_with("bytes " + std::to_string(have) + "-"))
+                return std::nullopt;
             engine::Log::Info("download of " + name + " resumed at byte " + std::to_string(have) + " of " +
-                              std::to_string(rules.release->size));
-            std::ifstream kept(partPath, std::ios::binary);
-            char chunk[64 * 1024];
-            while (kept.read(chunk, sizeof chunk) || kept.gcount() > 0) {
-                const auto n = static_cast<std::size_t>(kept.gcount());
-                if (checkMd5) md5.Add(chunk, n);
-                sha.Add(chunk, n);
-            }
-            received = have;
-        } else if (have > 0 && !file.Restart()) {
-            return false;
+                              std::to_string(total));
+            flow->received = have;
+            start.resumed = true;
         }
-        // What validates these bytes, for a start that finds them cut short.
-        std::string etag = request->responseHeader("ETag");
-        std::string valid = !etag.empty() && !etag.starts_with("W/") ? etag : request->responseHeader("Last-Modified");
-        if (rules.release && !valid.empty()) {
-            const std::string text = rules.release->sha256 + "\n" + valid + "\n";
-            std::string error;
-            resumable = ReplaceFileAtomically(sidecar, text.data(), text.size(), error);
-        }
-        return true;
+        std::string etag = r->responseHeader("ETag");
+        start.validator = !etag.empty() && !etag.starts_with("W/") ? etag : r->responseHeader("Last-Modified");
+        return start;
     };
-    request->StreamTo([&](const char* data, std::size_t size) {
-        if (!begun && !begin()) return false;
-        received += size;
-        if (rules.release && received > rules.release->size) {
-            tooLong = true;
+    request->StreamTo([&worker, lane, f, flow, weak, begin](const char* data, std::size_t size) {
+        if (flow->failed) return false;
+        std::optional<Start> start;
+        if (!flow->begun && !(start = begin())) return false;
+        flow->received += size;
+        if (f->release && flow->received > f->release->size) {
+            flow->tooLong = true;
             return false;
         }
-        if (checkMd5) md5.Add(data, size);
-        if (rules.release) sha.Add(data, size);
-        return file.Write(data, size);
+        flow->queued += size;
+        worker.Post(lane, [f, flow, weak, start, chunk = std::string(data, size)]() -> engine::FileWorker::Completion {
+            if (start && !f->writeFailed) Begin(*f, start->resumed, start->validator);
+            Write(*f, chunk);
+            const bool failed = f->writeFailed;
+            return [flow, weak, size = chunk.size(), failed] {
+                flow->queued -= size;
+                flow->failed = flow->failed || failed;
+                auto r = weak.lock();
+                // Let the bytes flow again once the writer has caught up (or to refuse them).
+                if (r && r->paused() && (flow->failed || flow->queued <= kQueuedBytes / 2)) r->Resume();
+            };
+        });
+        if (flow->queued > kQueuedBytes) weak.lock()->Pause();
+        return true;
     });
     co_await request->Send();
-    if (tooLong) {
-        engine::Log::Error("bundle " + name + " is longer than the release's " + std::to_string(rules.release->size) +
+    const bool succeeded = request->result() == engine::WebResult::Success && !flow->tooLong;
+    if (succeeded) {
+        // A bundle is checked and, when sound, put in place by the same job; the manifest waits
+        // for the main thread's look at it.
+        engine::Wait checked = worker.Run(lane, [f, received = flow->received, md5 = rules.expectedMd5, name] {
+            if (f->writeFailed) return;
+            Check(*f, received, md5, name);
+            if (f->refusal.empty() && !f->manifest) f->saved = f->file.Commit(f->durability);
+        });
+        co_await checked;
+    } else {
+        // Cut short with a note of its validator: the next start asks for the rest.
+        engine::Wait kept = worker.Run(lane, [f] {
+            if (f->resumable && !f->writeFailed) f->file.Keep();
+        });
+        co_await kept;
+    }
+    if (flow->tooLong) {
+        engine::Log::Error("bundle " + name + " is longer than the release's " + std::to_string(f->release->size) +
                            " bytes; not saved");
         co_return;
     }
-    if (request->result() != engine::WebResult::Success) {
-        if (!file.error().empty()) {
-            engine::Log::Error("cannot write file " + target + ": " + file.error());
-            if (rules.writeFault) *rules.writeFault = file.fault();
-        }
-        result->requestError = request->error();
-        // Cut short with a validator: the next start asks for the rest.
-        if (resumable && file.error().empty()) file.Keep();
+    // A file that could not be written is named by its fault alone: the server was not at fault.
+    if (f->writeFailed) {
+        engine::Log::Error("cannot write file " + target + ": " + f->file.error());
+        if (rules.writeFault) *rules.writeFault = f->file.fault();
         co_return;
     }
-    std::error_code ec;
-    std::filesystem::remove(sidecar, ec);
-    if (rules.release) {
-        std::string got = sha.Hex();
-        if (received != rules.release->size || got != rules.release->sha256) {
-            engine::Log::Error("bundle " + name + " arrived with SHA-256 " + got + " (" + std::to_string(received) +
-                               " bytes) instead of the release's " + rules.release->sha256 + " (" +
-                               std::to_string(rules.release->size) + " bytes); not saved");
-            co_return;
-        }
+    if (!succeeded) {
+        result->requestError = request->error();
+        co_return;
     }
-    if (checkMd5) {
-        std::string got = md5.Hex();
-        if (!helpers::SameHexDigest(got, rules.expectedMd5)) {
-            engine::Log::Error("bundle " + name + " arrived with MD5 " + got +
-                               " instead of " + rules.expectedMd5 + "; not saved");
-            co_return;
-        }
+    if (!f->refusal.empty()) {
+        engine::Log::Error(f->refusal);
+        co_return;
     }
-    if (rules.manifest) {
-        if (std::string why = ManifestFileRefusal(file.temporaryPath()); !why.empty()) {
+    if (f->manifest) {
+        if (std::string why = ManifestRefusal(std::move(f->manifestBytes), f->file.temporaryPath()); !why.empty()) {
             engine::Log::Error("manifest not installed: " + why);
             co_return;
         }
     }
     if (!successLine.empty()) engine::Log::Info(successLine);
-    if (!file.Commit(rules.durability)) {
-        engine::Log::Error("cannot write file " + target + ": " + file.error());
+    if (f->manifest) {
+        engine::Wait committed = worker.Run(lane, [f] { f->saved = f->file.Commit(f->durability); });
+        co_await committed;
+    }
+    if (!f->saved) {
+        engine::Log::Error("cannot write file " + target + ": " + f->file.error());
         co_return;
     }
     result->saved = true;
 }
+
+std::string DownloadPartFolder() { return helpers::BuildPath::_Instance().ResourceFolder() + "downloads.part/"; }
 
 engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved, std::string successLine) {
     if (saved) *saved = false;
@@ -189,7 +342,7 @@ engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool
         }
     }
     const helpers::BuildPath& paths = helpers::BuildPath::_Instance();
-    if (rules.partFolder.empty()) rules.partFolder = paths.ResourceFolder() + "downloads.part/";
+    if (rules.partFolder.empty()) rules.partFolder = DownloadPartFolder();
     const std::string folder = rules.targetFolder.empty() ? paths.ResourceFolder() : rules.targetFolder;
     std::string line = successLine.empty() ? std::string() : successLine + bundleName;
     DownloadResult result;

@@ -1,8 +1,10 @@
 #pragma once
 // Downloads into the resource folder. The bytes are streamed to "<file>.part" as they arrive,
 // never held whole in memory, checked, and only then renamed over the file.
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "content/atomic_file.h"
 #include "content/release_index.h"
@@ -25,6 +27,9 @@ struct DownloadRules {
     // Where the ".part" file grows: beside the target when empty. A small folder of its own
     // spares each download two searches of a large bundle folder.
     std::string partFolder;
+    // When given, every file the target and part folders held (by path): a download whose
+    // target and resume note are not among them starts at once, without asking the disk first.
+    std::shared_ptr<const std::unordered_set<std::string>> existing;
 };
 
 struct DownloadResult {
@@ -37,6 +42,9 @@ struct DownloadResult {
 // successLine, when not empty, is logged before saving.
 engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
                                DownloadResult* result, std::string successLine = {});
+
+// The resource folder's "downloads.part/", where DownloadBundle's files grow.
+std::string DownloadPartFolder();
 
 // Fetches the server's file of that name (under the platform folder) to the same name in the
 // resource folder, growing in the folder's "downloads.part/"; *saved (when given) tells whether

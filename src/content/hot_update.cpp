@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <unordered_set>
 
 #include "content/atomic_file.h"
 #include "content/bundle_download.h"
@@ -19,10 +20,12 @@
 #include "engine/application.h"
 #include "engine/content_limits.h"
 #include "engine/file_fault.h"
+#include "engine/file_worker.h"
 #include "engine/log.h"
 #include "engine/template.h"
 #include "engine/texts.h"
 #include "engine/web.h"
+#include "engine/world.h"
 #include "helpers/build_path.h"
 #include "helpers/text_lines.h"
 
@@ -199,12 +202,16 @@ bool HotUpdate::InstalledIsCurrent(const std::string& name) const {
     return std::filesystem::file_size(Paths().ResourceFolder() + name, ec) == wanted->size && !ec;
 }
 
+bool HotUpdate::WriteReleaseIndexFiles(const std::string& folder, const std::string& bytes,
+                                       const std::string& signature, std::string& error) {
+    // The signature first: an index without its signature is not trusted, never the reverse.
+    return ReplaceFileAtomically(folder + kReleaseSignatureName, signature.data(), signature.size(), error) &&
+           ReplaceFileAtomically(folder + kReleaseIndexName, bytes.data(), bytes.size(), error);
+}
+
 bool HotUpdate::WriteReleaseIndex(const std::string& folder) {
     std::string error;
-    // The signature first: an index without its signature is not trusted, never the reverse.
-    if (ReplaceFileAtomically(folder + kReleaseSignatureName, releaseSignature_.data(), releaseSignature_.size(), error) &&
-        ReplaceFileAtomically(folder + kReleaseIndexName, releaseBytes_.data(), releaseBytes_.size(), error))
-        return true;
+    if (WriteReleaseIndexFiles(folder, releaseBytes_, releaseSignature_, error)) return true;
     return Log::Failure("cannot write the release index: " + error);
 }
 
@@ -412,23 +419,46 @@ Routine HotUpdate::DownloadUpdateList() {
     std::erase_if(entries, [](const std::string& entry) { return helpers::Trim(entry).empty(); });
 
     // The release is staged whole beside the installed one. A staging folder of another
-    // release is dropped; one of this release keeps what an earlier start verified.
+    // release is dropped; one of this release keeps what an earlier start verified. The version
+    // lines are merged into a copy of the installed version file, which the switch puts in place.
+    // What the staging and part folders hold is listed once, so that only the downloads with
+    // an earlier start's files ask the disk before they begin.
     const std::string staging = StagingFolder();
-    if (helpers::ReadTextFile(staging + kReleaseIndexName).value_or("") != releaseBytes_) {
-        std::error_code ec;
-        std::filesystem::remove_all(staging, ec);
-    }
-    std::string folderError;
-    if (!MakeFolders(staging, &folderError)) {
-        Log::Error("cannot stage the release: " + folderError);
-        co_return;
-    }
-    if (!WriteReleaseIndex(staging)) co_return;
-    // The version lines are merged into a copy of the installed version file, which the switch
-    // puts in place.
-    const std::string installedVersions = helpers::ReadTextFile(rf + versionFile).value_or("");
-    if (std::string error; !ReplaceFileAtomically(staging + versionFile, installedVersions.data(), installedVersions.size(), error))
-        Log::Error(error);
+    struct Staging {
+        std::string error, versionError;
+        std::shared_ptr<std::unordered_set<std::string>> existing = std::make_shared<std::unordered_set<std::string>>();
+    };
+    auto setup = std::make_shared<Staging>();
+    engine::Wait staged = engine::World::Current().Owned<engine::FileWorker>().Run(
+        [setup, staging, rf, parts = DownloadPartFolder(), bytes = releaseBytes_, signature = releaseSignature_,
+         versions = versionFile] {
+            if (helpers::ReadTextFile(staging + kReleaseIndexName).value_or("") != bytes) {
+                std::error_code ec;
+                std::filesystem::remove_all(staging, ec);
+            }
+            std::string error;
+            if (!MakeFolders(staging, &error)) {
+                setup->error = "cannot stage the release: " + error;
+                return;
+            }
+            if (!WriteReleaseIndexFiles(staging, bytes, signature, error)) {
+                setup->error = "cannot write the release index: " + error;
+                return;
+            }
+            const std::string installed = helpers::ReadTextFile(rf + versions).value_or("");
+            if (!ReplaceFileAtomically(staging + versions, installed.data(), installed.size(), error))
+                setup->versionError = error;
+            for (const std::string& folder : {staging, parts}) {
+                std::error_code ec;
+                for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+                     !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                    setup->existing->insert(it->path().string());
+            }
+        });
+    co_await staged;
+    if (!setup->error.empty()) co_return Log::Error(setup->error);
+    if (!setup->versionError.empty()) Log::Error(setup->versionError);
+    stagedFiles_ = setup->existing;
     versionFolder = staging;
     // Stale bundles an interrupted run recorded as downloaded belong to the staged release;
     // fetched unless an earlier start staged them whole.
@@ -448,7 +478,7 @@ Routine HotUpdate::DownloadUpdateList() {
         if (auto listed = ReleaseEntry(helpers::Trim(helpers::FirstField(helpers::Trim(entry))))) totalBytes += listed->size;
     const std::string size = " / " + ByteSize(totalBytes);
     const long long total = static_cast<long long>(entries.size());
-    const long transfers = m_downloadTransfers > 0 ? m_downloadTransfers : 2 * engine::WebRequest::settings().connectionsPerHost;
+    const long transfers = m_downloadTransfers > 0 ? m_downloadTransfers : 8 * engine::WebRequest::settings().connectionsPerHost;
     const std::size_t width = static_cast<std::size_t>(std::max(1L, transfers));
     std::vector<std::shared_ptr<Download>> running;
     std::size_t next = 0;
@@ -508,7 +538,8 @@ Routine HotUpdate::DownloadUpdateList() {
                    "): the installed release stays, and what was verified is kept for the next start");
     } else {
         std::string error;
-        if (!SyncStaged(error) || !SwitchToStaged(error)) Log::Error("cannot switch to the new release: " + error);
+        co_await SwitchToStaged(&error);
+        if (!error.empty()) Log::Error("cannot switch to the new release: " + error);
     }
     DeleteFile(rf + updateFilelist);
     co_await Wait::EndOfFrame();
@@ -527,6 +558,7 @@ Routine HotUpdate::DownloadResource(std::string bundleName, std::string expected
         }
         rules.targetFolder = StagingFolder();
         rules.writeFault = &writeFault_;
+        rules.existing = stagedFiles_;
     }
     co_await DownloadBundle(std::move(bundleName), std::move(rules), saved);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "content/hot_update_lists.h"
@@ -79,6 +80,8 @@ private:
     bool InstalledIsCurrent(const std::string& name) const;
     // Puts the release index beside the staged files, or, on the first run, into place.
     bool WriteReleaseIndex(const std::string& folder);
+    static bool WriteReleaseIndexFiles(const std::string& folder, const std::string& bytes,
+                                       const std::string& signature, std::string& error);
     // StartLoadData's steps before the manifest replacement.
     void EndUpdateView();
     // The version-file check without a local version file: every remote bundle is listed.
@@ -105,6 +108,8 @@ private:
     bool manifestOwed_ = false;
     // The release this pass installs, once its index is verified, and the index's bytes.
     std::optional<ReleaseIndex> release_;
+    // The files the staging and part folders held when this pass's downloads began.
+    std::shared_ptr<const std::unordered_set<std::string>> stagedFiles_;
     std::string releaseBytes_, releaseSignature_;
     // The server's release is not the installed one: the run switches to it even when no
     // bundle is stale.

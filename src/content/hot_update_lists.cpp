@@ -87,10 +87,14 @@ void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {
     const std::string path = ListPath(downloadFilelist);
     if (!downloadList_.IsOpenOn(path)) EnsureListFile(downloadFilelist);
     downloadList_.Append(path, bundleName);
+    if (m_DownLoadfiles.empty()) downloadedRead_ = false;  // read as missing: now it is there
 }
 
 bool HotUpdateLists::CheckIsDownload(const std::string& _name) {
-    if (m_DownLoadfiles.empty()) {
+    // Read once a pass: a check of a thousand bundles asks the disk once, also when there is
+    // no list.
+    if (m_DownLoadfiles.empty() && !downloadedRead_) {
+        downloadedRead_ = true;
         auto text = helpers::ReadTextFile(ListPath(downloadFilelist));
         if (!text) return false;
         m_DownLoadfiles = helpers::SplitLines(helpers::StripLineFeeds(*text));
@@ -106,6 +110,7 @@ bool HotUpdateLists::CheckIsDownload(const std::string& _name) {
 
 void HotUpdateLists::ClearDownLoadfiles() {
     m_DownLoadfiles.clear();
+    downloadedRead_ = false;
     downloaded_.clear();
 }
 

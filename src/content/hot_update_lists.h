@@ -62,6 +62,7 @@ private:
     std::string VersionPath() const;
     // Creates an empty list file when missing, noting that an update is needed.
     void EnsureListFile(const std::string& name);
+    bool downloadedRead_ = false;                 // the list was read this pass
     std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names
     helpers::LineAppender updateList_, downloadList_, versionLines_;
     std::unordered_map<std::string, std::size_t> versionIndex_;  // m_VersionData's first entry per name

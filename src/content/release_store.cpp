@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <set>
 
 #include "content/atomic_file.h"
@@ -13,6 +14,7 @@
 #include "helpers/text_lines.h"
 #include "engine/bundle.h"
 #include "engine/durable_file.h"
+#include "engine/file_worker.h"
 #include "engine/log.h"
 #include "engine/world.h"
 
@@ -36,59 +38,105 @@ InstalledState& State() { return engine::World::Current().Owned<InstalledState>(
 
 engine::DurableFiles& Files() { return engine::DurableFiles::Current(); }
 
+// Where a switch works, read on the main thread for the jobs that do it.
+struct Place {
+    std::string rf, staging, manifest;
+};
+
+Place Here() { return {RF(), StagingFolder(), helpers::BuildPath::_Instance().ManifestName()}; }
+
 // The list files and the index go last: until they move, the old ones describe the folder.
-int SwitchOrder(const std::string& name) {
-    const std::string manifest = helpers::BuildPath::_Instance().ManifestName();
+int SwitchOrder(const std::string& name, const Place& at) {
     if (name == kReleaseIndexName) return 4;
     if (name == kReleaseSignatureName) return 3;
-    if (name == manifest) return 2;
+    if (name == at.manifest) return 2;
     if (name == "versionfile") return 1;
     return 0;
 }
 
-std::vector<std::string> StagedNames() {
-    std::vector<std::string> names;
-    const fs::path staging = StagingFolder();
+// The staged files by name (in switching order) and the folders that hold them.
+struct Staged {
+    std::vector<std::string> names, folders;
+    std::string error;
+};
+
+Staged ListStaged(const Place& at) {
+    Staged out;
+    out.folders = {at.staging, fs::path(at.rf).string()};
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(at.staging, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
+        if (it->is_directory()) {
+            out.folders.push_back(it->path().string());
+            continue;
+        }
         if (!it->is_regular_file()) continue;
-        std::string name = fs::relative(it->path(), staging).generic_string();
-        if (name != kJournal) names.push_back(std::move(name));
+        // The iterator's paths begin with the staging folder as given.
+        std::string name = it->path().generic_string().substr(at.staging.size());
+        if (name != kJournal) out.names.push_back(std::move(name));
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return SwitchOrder(a) < SwitchOrder(b); });
-    return names;
+    if (ec) out.error = "cannot list " + at.staging + ": " + ec.message();
+    std::stable_sort(out.names.begin(), out.names.end(), [&](const std::string& a, const std::string& b) {
+        return SwitchOrder(a, at) < SwitchOrder(b, at);
+    });
+    return out;
 }
 
-// Moves what the journal names; names already moved are gone from the staging folder.
-bool RollForward(const std::vector<std::string>& names, std::string& error) {
-    const std::string rf = RF(), staging = StagingFolder();
-    std::set<std::string> folders, sources;
-    for (const std::string& name : names) {
-        const std::string from = staging + name, to = rf + name;
+// What moving staged files touched: the folders moved into and those moved out of.
+struct Moved {
+    std::set<std::string> into, from;
+    std::string error;
+
+    void Add(const Moved& other) {
+        into.insert(other.into.begin(), other.into.end());
+        from.insert(other.from.begin(), other.from.end());
+        if (error.empty()) error = other.error;
+    }
+};
+
+// Moves every step-th of the names, from the first; names already moved are gone from the
+// staging folder. Stops at the first failure.
+void MoveStaged(const std::vector<std::string>& names, std::size_t first, std::size_t step, const Place& at,
+                Moved& moved) {
+    for (std::size_t i = first; i < names.size() && moved.error.empty(); i += step) {
+        const std::string from = at.staging + names[i], to = at.rf + names[i];
         std::error_code ec;
         if (!fs::exists(from, ec)) continue;
         // Folders the new release adds; their parents are synced with the rest.
         const fs::path folder = fs::path(to).parent_path();
-        for (fs::path f = folder; !fs::exists(f, ec) && f != f.parent_path(); f = f.parent_path())
-            folders.insert(f.parent_path().string());
-        if (!MakeFolders(folder.string(), &error)) return false;
-        if (int code = Files().Rename(from, to)) {
-            error = "cannot move " + from + " to " + to + ": " + std::strerror(code);
-            return false;
+        if (!moved.into.count(folder.string())) {
+            for (fs::path f = folder; !fs::exists(f, ec) && f != f.parent_path(); f = f.parent_path())
+                moved.into.insert(f.parent_path().string());
+            if (!MakeFolders(folder.string(), &moved.error)) return;
         }
-        folders.insert(folder.string());
-        sources.insert(fs::path(from).parent_path().string());
+        if (int code = Files().Rename(from, to)) {
+            moved.error = "cannot move " + from + " to " + to + ": " + std::strerror(code);
+            return;
+        }
+        moved.into.insert(folder.string());
+        moved.from.insert(fs::path(from).parent_path().string());
     }
-    // Every move is on disk before the journal that would redo it goes. The folders moved into
-    // first: until then a cut keeps each file where it came from.
-    for (const std::string& folder : folders) Files().SyncFolder(folder);
-    for (const std::string& folder : sources) Files().SyncFolder(folder);
-    Files().Remove(staging + kJournal);
-    Files().SyncFolder(staging);
+}
+
+// Every move is on disk before the journal that would redo it goes. The folders moved into
+// first: until then a cut keeps each file where it came from.
+void SealSwitch(const Moved& moved, const Place& at) {
+    for (const std::string& folder : moved.into) Files().SyncFolder(folder);
+    for (const std::string& folder : moved.from) Files().SyncFolder(folder);
+    Files().Remove(at.staging + kJournal);
+    Files().SyncFolder(at.staging);
     std::error_code ec;
-    fs::remove_all(staging, ec);  // what is left is only verified copies; a later pass drops them
+    fs::remove_all(at.staging, ec);  // what is left is only verified copies; a later pass drops them
+}
+
+bool RollForward(const std::vector<std::string>& names, const Place& at, std::string& error) {
+    Moved moved;
+    MoveStaged(names, 0, 1, at, moved);
+    if (!moved.error.empty()) {
+        error = moved.error;
+        return false;
+    }
+    SealSwitch(moved, at);
     return true;
 }
 
@@ -107,7 +155,7 @@ void CompleteInterruptedSwitch() {
     names.pop_back();
     engine::Log::Info("completing the interrupted switch to the staged release");
     std::string error;
-    if (!RollForward(names, error)) engine::Log::Error("cannot complete the release switch: " + error);
+    if (!RollForward(names, Here(), error)) engine::Log::Error("cannot complete the release switch: " + error);
 }
 
 InstalledRelease Load() {
@@ -177,35 +225,77 @@ bool FileMatches(const std::string& path, const ReleaseFile& file) {
     return digest && helpers::HexText(*digest) == file.sha256;
 }
 
-bool SyncStaged(std::string& error) {
-    const fs::path staging = StagingFolder();
-    std::error_code ec;
-    std::vector<std::string> folders = {staging.string(), fs::path(RF()).string()};
-    for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_directory()) {
-            folders.push_back(it->path().string());
-            continue;
-        }
-        if (int code = Files().SyncPath(it->path().string())) {
-            error = "cannot sync " + it->path().string() + ": " + std::strerror(code);
-            return false;
-        }
-    }
-    for (const std::string& folder : folders) Files().SyncFolder(folder);
-    if (ec) error = "cannot list " + staging.string() + ": " + ec.message();
-    return !ec;
+// Runs job(lane) for lanes 0 to lanes - 1 side by side on the file worker; the wait ends when
+// all have run.
+engine::Wait OnLanes(std::size_t lanes, std::function<void(std::size_t)> job) {
+    engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
+    auto running = std::make_shared<std::size_t>(lanes);
+    auto shared = std::make_shared<std::function<void(std::size_t)>>(std::move(job));
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        worker.Post(worker.NewLane(), [shared, lane, running]() -> engine::FileWorker::Completion {
+            (*shared)(lane);
+            return [running] { --*running; };
+        });
+    return engine::Wait::Until([running] { return *running == 0; });
 }
 
-bool SwitchToStaged(std::string& error) {
-    std::vector<std::string> names = StagedNames();
-    std::string journal;
-    for (const std::string& name : names) journal += name + "\n";
-    journal += std::string(kJournalEnd) + "\n";
-    if (!ReplaceFileAtomically(StagingFolder() + kJournal, journal.data(), journal.size(), error)) return false;
-    bool moved = RollForward(names, error);
+engine::Routine SwitchToStaged(std::string* error) {
+    engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
+    const Place at = Here();
+    auto staged = std::make_shared<Staged>();
+    // Each wait is made before it is awaited: GCC 12 destroys the captures of a lambda written
+    // inside a co_await expression twice.
+    engine::Wait listed = worker.Run([staged, at] { *staged = ListStaged(at); });
+    co_await listed;
+    if (!staged->error.empty()) co_return void(*error = staged->error);
+    // Many files at a time: one sync, or one rename over an older file, after another would
+    // wait for the disk once per file.
+    constexpr std::size_t kLanes = 16;
+    const std::size_t lanes = std::min(kLanes, std::max<std::size_t>(1, staged->names.size()));
+    // Every staged file and folder is on disk before the journal names them.
+    auto failures = std::make_shared<std::vector<std::string>>(lanes);
+    engine::Wait synced = OnLanes(lanes, [staged, at, failures](std::size_t lane) {
+        for (std::size_t i = lane; i < staged->names.size(); i += kLanes) {
+            const std::string path = at.staging + staged->names[i];
+            if (int code = Files().SyncPath(path)) {
+                (*failures)[lane] = "cannot sync " + path + ": " + std::strerror(code);
+                return;
+            }
+        }
+    });
+    co_await synced;
+    for (const std::string& failure : *failures)
+        if (!failure.empty()) co_return void(*error = failure);
+    auto journaled = std::make_shared<std::string>();
+    engine::Wait written = worker.Run([staged, at, journaled] {
+        for (const std::string& folder : staged->folders) Files().SyncFolder(folder);
+        std::string journal;
+        for (const std::string& name : staged->names) journal += name + "\n";
+        journal += std::string(kJournalEnd) + "\n";
+        ReplaceFileAtomically(at.staging + kJournal, journal.data(), journal.size(), *journaled);
+    });
+    co_await written;
+    if (!journaled->empty()) co_return void(*error = *journaled);
+    // The bundles in any order; the list files and the index after them, in their order.
+    const auto last = std::find_if(staged->names.begin(), staged->names.end(),
+                                   [&](const std::string& name) { return SwitchOrder(name, at) > 0; });
+    auto bundles = std::make_shared<std::vector<std::string>>(staged->names.begin(), last);
+    auto lists = std::make_shared<std::vector<std::string>>(last, staged->names.end());
+    auto moved = std::make_shared<std::vector<Moved>>(lanes);
+    engine::Wait spread = OnLanes(lanes, [bundles, at, moved, lanes](std::size_t lane) {
+        MoveStaged(*bundles, lane, lanes, at, (*moved)[lane]);
+    });
+    co_await spread;
+    auto all = std::make_shared<Moved>();
+    for (const Moved& lane : *moved) all->Add(lane);
+    engine::Wait sealed = worker.Run([lists, at, all] {
+        if (!all->error.empty()) return;
+        MoveStaged(*lists, 0, 1, at, *all);
+        if (all->error.empty()) SealSwitch(*all, at);
+    });
+    co_await sealed;
     ForgetInstalled();
-    return moved;
+    if (!all->error.empty()) *error = all->error;
 }
 
 void CheckBundlesAgainstRelease() { engine::AssetBundle::SetFileCheck(Refusal); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/release_index.h"
+#include "engine/routine.h"
 
 namespace content {
 
@@ -29,13 +30,12 @@ void ForgetInstalled();
 // Whether the file holds what the index lists (size, then SHA-256).
 bool FileMatches(const std::string& path, const ReleaseFile& file);
 
-// Puts every staged file and folder on disk (our files only), before the journal names them.
-bool SyncStaged(std::string& error);
-
-// Moves every staged file into RF, the list files and the release index last, and removes
-// the staging folder. False with error set when a file could not be moved (the journal stays,
-// and the next start completes the move).
-bool SwitchToStaged(std::string& error);
+// Puts every staged file and folder on disk (our files only), then, under a journal naming
+// them, moves every staged file into RF, the list files and the release index last, and removes
+// the staging folder; the file work runs on the world's file worker. *error is set when a file
+// could not be synced (nothing moved) or moved (the journal stays, and the next start completes
+// the move).
+engine::Routine SwitchToStaged(std::string* error);
 
 // Bundles read from RF must be the installed release's: a damaged one is refused at open (and
 // removed, so the next update fetches it again). Installed in the running world.

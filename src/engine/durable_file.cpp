@@ -43,6 +43,13 @@ public:
         return 0;
     }
     int SyncFile(int handle) override { return SyncDescriptor(handle); }
+    void StartWriteback(int handle) override {
+#ifdef SYNC_FILE_RANGE_WRITE
+        ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+        (void)handle;
+#endif
+    }
     int SyncPath(const std::string& path) override {
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return Errno();
@@ -107,6 +114,10 @@ int DurableFile::Write(const void* data, std::size_t size) {
 }
 
 int DurableFile::Sync() { return handle_ < 0 ? EBADF : layer_->SyncFile(handle_); }
+
+void DurableFile::StartWriteback() {
+    if (handle_ >= 0) layer_->StartWriteback(handle_);
+}
 
 int DurableFile::Close() {
     if (handle_ < 0) return 0;

@@ -9,8 +9,9 @@
 // - Replacing a file (content::AtomicFileWriter, Flushed): write "<file>.part", sync it, rename
 //   it over the file, sync the folder. The file's sync comes before the rename, or the rename
 //   could reach the disk first and leave the name on an empty file; the folder's sync makes the
-//   rename itself last. Renamed (bundle downloads): no syncs of its own; the files land in the
-//   staging folder of a release, which the switch syncs as a batch.
+//   rename itself last. Renamed (bundle downloads): no syncs of its own (the file's writeback is only
+//   started); the files land in the staging folder of a release, which the switch syncs as a
+//   batch, many files at once.
 // - Switching to a staged release (content::SwitchToStaged): every staged file and folder is
 //   synced (and the resource folder, which holds the staging folder's name); then the journal
 //   naming them is replaced as above; then each is renamed into place, the index last; then
@@ -43,6 +44,9 @@ public:
     virtual int Open(const std::string& path, Mode mode, int* handle) = 0;
     virtual int Write(int handle, const void* data, std::size_t size) = 0;
     virtual int SyncFile(int handle) = 0;
+    // A hint, keeping nothing by itself: the file's bytes start on their way to the disk now,
+    // so that a sync of a whole batch later finds little left to wait for.
+    virtual void StartWriteback(int handle) { (void)handle; }
     // Syncs a file that is not open here (a batch of syncs after the writing).
     virtual int SyncPath(const std::string& path) = 0;
     virtual int Close(int handle) = 0;
@@ -80,6 +84,7 @@ public:
     int Open(const std::string& path, DurableFiles::Mode mode = DurableFiles::Mode::Truncate);
     int Write(const void* data, std::size_t size);
     int Sync();
+    void StartWriteback();
     int Close();
     bool IsOpen() const { return handle_ >= 0; }
 

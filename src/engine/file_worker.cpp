@@ -1,10 +1,15 @@
 #include "engine/file_worker.h"
 
+#include <sys/eventfd.h>
+#include <algorithm>
+#include <unistd.h>
+
 #include "engine/world.h"
 
 namespace engine {
 
-FileWorker::FileWorker() : thread_(&FileWorker::Loop, this) {
+FileWorker::FileWorker(std::size_t threads) : readyFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(1, threads); ++i) threads_.emplace_back(&FileWorker::Loop, this);
     // The hook goes with the world, and this worker with it.
     World::Current().AddFrameHook(FramePhase::Input, [this] { RunCompletions(); });
 }
@@ -13,40 +18,95 @@ FileWorker::~FileWorker() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        jobs_.clear();
+        lanes_.clear();
+        ready_.clear();
     }
-    wake_.notify_one();
-    thread_.join();
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    if (readyFd_ >= 0) ::close(readyFd_);
 }
 
-void FileWorker::Post(Job job) {
+FileWorker::Lane FileWorker::NewLane() {
+    std::lock_guard lock(mutex_);
+    return ++lastLane_;
+}
+
+void FileWorker::Post(Job job) { Post(0, std::move(job)); }
+
+void FileWorker::Post(Lane lane, Job job) {
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        Queue& queue = lanes_[lane];
+        queue.jobs.push_back(std::move(job));
+        ++busy_;
+        if (queue.scheduled) return;  // the thread running it takes this one next
+        queue.scheduled = true;
+        ready_.push_back(lane);
+        if (idle_ == 0) return;  // a busy thread takes it when its job ends: no wake-up to pay
     }
     wake_.notify_one();
+}
+
+Wait FileWorker::Run(std::function<void()> job) { return Run(NewLane(), std::move(job)); }
+
+Wait FileWorker::Run(Lane lane, std::function<void()> job) {
+    auto done = std::make_shared<bool>(false);
+    Post(lane, [job = std::move(job), done] {
+        job();
+        return [done] { *done = true; };
+    });
+    return Wait::Until([done] { return *done; });
 }
 
 void FileWorker::RunCompletions() {
     std::deque<Completion> ready;
     {
         std::lock_guard lock(mutex_);
+        if (done_.empty()) return;
         ready.swap(done_);
+        std::uint64_t count;
+        if (readyFd_ >= 0) (void)!::read(readyFd_, &count, sizeof count);
     }
-    for (Completion& completion : ready) completion();
+    for (Completion& completion : ready) {
+        {
+            std::lock_guard lock(mutex_);
+            --busy_;
+        }
+        if (completion) completion();
+    }
+}
+
+std::size_t FileWorker::busy() const {
+    std::lock_guard lock(mutex_);
+    return busy_;
 }
 
 void FileWorker::Loop() {
     std::unique_lock lock(mutex_);
     while (true) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        ++idle_;
+        wake_.wait(lock, [this] { return stopping_ || !ready_.empty(); });
+        --idle_;
         if (stopping_) return;
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
+        const Lane lane = ready_.front();
+        ready_.pop_front();
+        Job job = std::move(lanes_[lane].jobs.front());
+        lanes_[lane].jobs.pop_front();
         lock.unlock();
         Completion completion = job();
+        job = nullptr;  // what it holds goes on this thread, not the main one
         lock.lock();
-        if (completion) done_.push_back(std::move(completion));
+        if (stopping_) return;
+        const std::uint64_t one = 1;
+        if (done_.empty() && readyFd_ >= 0) (void)!::write(readyFd_, &one, sizeof one);
+        done_.push_back(std::move(completion));  // even when empty: it ends the job's busy count
+        auto it = lanes_.find(lane);
+        if (it->second.jobs.empty()) {
+            lanes_.erase(it);
+        } else {
+            ready_.push_back(lane);
+            if (idle_ > 0) wake_.notify_one();
+        }
     }
 }
 

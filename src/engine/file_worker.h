@@ -1,41 +1,70 @@
 #pragma once
-// A thread for file work (open, write, hash, sync, rename), so the frame loop never waits on
-// the disk. Jobs run one at a time in the order given; what a job hands back runs on the main
-// thread, in the input step of a later frame. One per world (World::Owned<FileWorker>()).
+// Threads for file work (open, write, hash, sync, rename), so the frame loop never waits on the
+// disk. Jobs of one lane run one at a time in the order given; lanes run side by side, so many
+// downloads write and sync at once while each one's chunks stay in order. What a job hands back
+// runs on the main thread, in the input step of a later frame. One per world
+// (World::Owned<FileWorker>()).
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/routine.h"
 
 namespace engine {
 
 class FileWorker {
 public:
-    // A job runs on the worker and answers its completion (or nothing).
+    // A job runs on a worker thread and answers its completion (or nothing).
     using Completion = std::function<void()>;
     using Job = std::function<Completion()>;
+    using Lane = std::uint64_t;
 
     // Needs a live World (for the frame hook).
-    FileWorker();
-    // Lets the running job finish; jobs not yet started and completions not yet run are dropped.
+    explicit FileWorker(std::size_t threads = 8);
+    // Lets the running jobs finish; jobs not yet started and completions not yet run are dropped.
     ~FileWorker();
     FileWorker(const FileWorker&) = delete;
     FileWorker& operator=(const FileWorker&) = delete;
 
+    // A lane of its own for a run of jobs that must keep their order.
+    Lane NewLane();
+    // On the shared lane: in order with every other job posted without a lane.
     void Post(Job job);
+    void Post(Lane lane, Job job);
+    // Posts job to a lane (a new one when none is given) and answers the wait a routine awaits:
+    // it ends on the main thread once the job has run.
+    Wait Run(std::function<void()> job);
+    Wait Run(Lane lane, std::function<void()> job);
     // Runs the completions that are ready; the frame hook calls it.
     void RunCompletions();
+    // Jobs posted whose completions have not run yet.
+    std::size_t busy() const;
+    // Readable while completions wait to run (an eventfd), for a loop that sleeps on it.
+    int readyFd() const { return readyFd_; }
 
 private:
+    struct Queue {
+        std::deque<Job> jobs;
+        bool scheduled = false;  // in ready_ or running
+    };
     void Loop();
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> jobs_;
+    std::unordered_map<Lane, Queue> lanes_;
+    std::deque<Lane> ready_;
     std::deque<Completion> done_;
+    std::size_t busy_ = 0;
+    std::size_t idle_ = 0;  // threads waiting for a job
+    Lane lastLane_ = 0;  // lane 0 is the shared one
     bool stopping_ = false;
-    std::thread thread_;
+    int readyFd_ = -1;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace engine

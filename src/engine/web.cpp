@@ -1,6 +1,7 @@
 #include "engine/web.h"
 
 #include <curl/curl.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 
 #include "engine/bundle.h"
 #include "engine/file_fault.h"
+#include "engine/file_worker.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/strings.h"
@@ -40,6 +42,10 @@ struct WebRequest::Transfer {
     curl_off_t windowBytes = 0;
 
     bool TooSlow(curl_off_t bytes) {
+        if (owner->paused_) {  // held back by us: the window opens again when the bytes flow
+            begun = false;
+            return false;
+        }
         if (bytes <= 0 || windowSeconds <= 0 || minBytesPerSecond == 0) return false;  // silence is the stall time-out's
         auto now = std::chrono::steady_clock::now();
         if (!begun || now - windowStart < std::chrono::seconds(windowSeconds)) {
@@ -61,6 +67,7 @@ struct WebPoller {
     CURLM* multi = nullptr;
     std::vector<WebRequest*> network;  // on curl; a request takes itself out when it completes or dies
     std::vector<std::pair<std::weak_ptr<WebRequest>, std::string>> files;  // read by the next poll
+    std::vector<std::weak_ptr<WebRequest>> heldFiles;  // file reads held back by Pause
     WebSettings settings;
 
     static WebPoller& Get() { return World::Current().Owned<WebPoller>(); }
@@ -153,9 +160,19 @@ std::size_t WebRequest::activeCount() {
 
 void WebRequest::WaitForActivity(int milliseconds) {
     auto& p = WebPoller::Get();
-    if (p.network.empty() || !p.files.empty() || milliseconds <= 0) return;
+    FileWorker* worker = World::Current().Existing<FileWorker>();
+    const bool filesBusy = worker && worker->busy() > 0;
+    if ((p.network.empty() && !filesBusy) || !p.files.empty() || milliseconds <= 0) return;
+    curl_waitfd ready{};
+    ready.fd = filesBusy ? worker->readyFd() : -1;
+    ready.events = CURL_WAIT_POLLIN;
+    if (p.network.empty()) {
+        pollfd one{ready.fd, POLLIN, 0};
+        ::poll(&one, 1, milliseconds);
+        return;
+    }
     int events = 0;
-    curl_multi_poll(p.multi, nullptr, 0, milliseconds, &events);
+    curl_multi_poll(p.multi, filesBusy ? &ready : nullptr, filesBusy ? 1 : 0, milliseconds, &events);
 }
 
 std::shared_ptr<WebRequest> WebRequest::Make(const std::string& url, std::string method) {
@@ -374,17 +391,30 @@ void WebRequest::ReadFile(const std::string& path) {
         Complete(WebResult::Success, 200, "");
         return;
     }
+    reading_ = std::make_unique<std::ifstream>(std::move(in));
+    ContinueReading();
+}
+
+void WebRequest::ContinueReading() {
+    std::ifstream& in = *reading_;
     char chunk[64 * 1024];
-    while (in) {
+    while (in && !paused_) {
         in.read(chunk, sizeof chunk);
         auto got = static_cast<std::size_t>(in.gcount());
         if (got > 0 && !Receive(chunk, got)) {
+            reading_.reset();
             Complete(WebResult::ConnectionError, 0, kNotStored);
             return;
         }
     }
-    if (in.bad()) {
-        Complete(WebResult::ConnectionError, 0, "cannot read " + path);
+    if (paused_ && !in.eof() && !in.bad()) {
+        WebPoller::Get().heldFiles.push_back(weak_from_this());
+        return;
+    }
+    const bool bad = in.bad();
+    reading_.reset();
+    if (bad) {
+        Complete(WebResult::ConnectionError, 0, "cannot read " + readFrom_);
         return;
     }
     Complete(WebResult::Success, 200, "");
@@ -441,6 +471,19 @@ void WebRequest::Complete(WebResult result, long code, std::string error) {
     }
 }
 
+void WebRequest::Pause() {
+    if (paused_ || isDone()) return;
+    paused_ = true;
+    if (transfer_ && transfer_->easy) curl_easy_pause(transfer_->easy, CURLPAUSE_RECV);
+}
+
+void WebRequest::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    auto self = shared_from_this();  // the bytes let through may complete it
+    if (transfer_ && transfer_->easy) curl_easy_pause(transfer_->easy, CURLPAUSE_CONT);
+}
+
 void WebRequest::Abort() {
     auto self = shared_from_this();  // as in Send
     if (!isDone() && started_) Complete(WebResult::ConnectionError, code_, "aborted");
@@ -483,6 +526,14 @@ void WebRequest::PollAll() {
     p.files.clear();
     for (auto& [weak, path] : files)
         if (auto r = weak.lock(); r && !r->isDone()) r->ReadFile(path);
+    auto held = std::move(p.heldFiles);
+    p.heldFiles.clear();
+    for (auto& weak : held) {
+        auto r = weak.lock();
+        if (!r || r->isDone() || !r->reading_) continue;
+        if (r->paused_) p.heldFiles.push_back(weak);
+        else r->ContinueReading();
+    }
     if (p.network.empty()) return;
     int running = 0;
     curl_multi_perform(p.multi, &running);

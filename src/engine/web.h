@@ -14,6 +14,7 @@
 // Completion is seen by PollAll at the start of a frame; a routine awaiting Send resumes in
 // that frame's routine step, never inside Send itself. Answers with an HTTP status of 400 or
 // more are protocol errors ("HTTP 404 Not Found"); their body stays readable.
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,13 @@ public:
     std::shared_ptr<AssetBundle> assetBundle();
     // Ends a running request as a connection error "aborted".
     void Abort();
+    // Holds the answer's bytes back (the sink may call it for the bytes after the ones it was
+    // given), so a sink whose writer falls behind lets the server wait instead of memory grow;
+    // Resume lets them flow again, maybe at once into the sink. While held, the stall and rate
+    // limits do not count.
+    void Pause();
+    void Resume();
+    bool paused() const { return paused_; }
     // Runs once on the main thread when the request completes (inside PollAll, or at once
     // when it already has).
     void OnComplete(std::function<void(WebRequest&)> callback);
@@ -104,8 +112,9 @@ public:
     // Requests sent and not yet done.
     static std::size_t activeCount();
     // For a loop with no display to pace it: sleeps until a network transfer can move (data,
-    // a connection, one of curl's timers) or milliseconds have passed. Returns at once when
-    // nothing is on the network or a file read waits for the next poll.
+    // a connection, one of curl's timers), the world's file worker has a completion to hand
+    // back, or milliseconds have passed. Returns at once when neither the network nor the file
+    // worker has work, or a file read waits for the next poll.
     static void WaitForActivity(int milliseconds);
 
 private:
@@ -115,6 +124,7 @@ private:
     static std::shared_ptr<WebRequest> Make(const std::string& url, std::string method);
     void Start();
     void ReadFile(const std::string& path);
+    void ContinueReading();  // the next chunks of a file read, until held back or done
     // Takes bytes of the answer; false when they cannot be kept (too large, or the sink refused).
     bool Receive(const char* data, std::size_t size);
     void Finish(int curlCode);
@@ -136,6 +146,8 @@ private:
     std::shared_ptr<AssetBundle> bundle_;
     bool bundleRead_ = false;
     std::string readFrom_;  // the file a file URL was read from
+    std::unique_ptr<std::ifstream> reading_;  // a file read held back by Pause
+    bool paused_ = false;
     long status_ = 0;
     std::map<std::string, std::string> responseHeaders_;  // lower-case names, of the last answer
     std::function<void(WebRequest&)> onComplete_;

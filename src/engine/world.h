@@ -89,6 +89,9 @@ public:
     // package registry, the settings store); dropped, newest first, once its objects are gone.
     template <class T>
     T& Owned();
+    // The state Owned<T>() made, or null when nothing has asked for it yet.
+    template <class T>
+    T* Existing();
 
     // Root objects of the loaded scenes and the persistent ones, in creation order.
     std::vector<GameObject*> Roots() const;
@@ -161,11 +164,22 @@ private:
 };
 
 template <class T>
-T& World::Owned() {
+const char* OwnedKey() {
     static const char key = 0;  // one address per type
+    return &key;
+}
+
+template <class T>
+T* World::Existing() {
     for (auto& [k, state] : owned_)
-        if (k == &key) return *static_cast<T*>(state.get());
-    owned_.emplace_back(&key, std::make_shared<T>());
+        if (k == OwnedKey<T>()) return static_cast<T*>(state.get());
+    return nullptr;
+}
+
+template <class T>
+T& World::Owned() {
+    if (T* state = Existing<T>()) return *state;
+    owned_.emplace_back(OwnedKey<T>(), std::make_shared<T>());
     return *static_cast<T*>(owned_.back().second.get());
 }
 

@@ -91,23 +91,19 @@ void LineAppender::Close() {
 }
 
 bool LineAppender::IsOpenOn(const std::string& path) {
+    // A file removed or replaced (renamed over) has no name left: no look-up of the path needed.
     struct stat st;
-    if (fd_ >= 0 && path == path_ && ::stat(path.c_str(), &st) == 0 && st.st_ino == inode_) return true;
+    if (fd_ >= 0 && path == path_ && ::fstat(fd_, &st) == 0 && st.st_nlink > 0) return true;
     Close();
     return false;
 }
 
 bool LineAppender::Append(const std::string& path, std::string_view text) {
-    struct stat st;
     if (fd_ >= 0 && path != path_) Close();
     if (fd_ < 0) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
-            Close();
-            return engine::Log::Failure("cannot write file " + path);
-        }
+        if (fd_ < 0) return engine::Log::Failure("cannot write file " + path);
         path_ = path;
-        inode_ = st.st_ino;
     }
     std::string line(text);
     line += '\n';

@@ -46,7 +46,6 @@ private:
     void Close();
     std::string path_;
     int fd_ = -1;
-    unsigned long long inode_ = 0;
 };
 
 }  // namespace helpers

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include <sys/resource.h>
 #include <zip.h>
@@ -15,6 +17,7 @@
 #include "support/signed_release.h"
 #include "engine/application.h"
 #include "engine/bundle.h"
+#include "engine/durable_file.h"
 #include "engine/launch_options.h"
 #include "helpers/build_path.h"
 #include "hot_update_fixture.h"
@@ -446,7 +449,36 @@ TEST_F(HotUpdateTest, ADamagedEntryOfTheFirstRunPackageIsFetchedByTheNextStart) 
 }
 
 // The first-run package is streamed to its file: a package of 64 MiB never sits in memory.
-TEST_F(HotUpdateTest, ALargeFirstRunPackageIsNotHeldInMemory) {
+// Files written through the real layer, each write a while late: a disk slower than the network.
+class SlowDisk final : public engine::DurableFiles {
+public:
+    int Open(const std::string& path, Mode mode, int* handle) override { return posix_.Open(path, mode, handle); }
+    int Write(int handle, const void* data, std::size_t size) override {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return posix_.Write(handle, data, size);
+    }
+    int SyncFile(int handle) override { return posix_.SyncFile(handle); }
+    int SyncPath(const std::string& path) override { return posix_.SyncPath(path); }
+    int Close(int handle) override { return posix_.Close(handle); }
+    int SyncFolder(const std::string& folder) override { return posix_.SyncFolder(folder); }
+    int Rename(const std::string& from, const std::string& to) override { return posix_.Rename(from, to); }
+    int Remove(const std::string& path) override { return posix_.Remove(path); }
+    int MakeFolder(const std::string& path) override { return posix_.MakeFolder(path); }
+
+private:
+    engine::DurableFiles& posix_ = engine::DurableFiles::Posix();
+};
+
+class LargePackageTest : public HotUpdateTest, public ::testing::WithParamInterface<bool> {};
+
+// Also when the disk cannot keep up: the transfer is held while the writer catches up.
+INSTANTIATE_TEST_SUITE_P(Disks, LargePackageTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "slower_than_the_network" : "as_it_is"; });
+
+TEST_P(LargePackageTest, ALargeFirstRunPackageIsNotHeldInMemory) {
+    SlowDisk slow;
+    std::optional<engine::ScopedDurableFiles> layer;
+    if (GetParam()) layer.emplace(slow);
     constexpr std::size_t kSize = 64u << 20;
     testing_support::HttpServer big;
     big.routes().Get("/AssetsResources/Win/Res.zip", [](const httplib::Request&, httplib::Response& res) {

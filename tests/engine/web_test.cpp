@@ -29,6 +29,12 @@ using testing_support::TempDir;
 namespace {
 
 const std::string kBig(4096, 'x');
+// Larger than any buffer between the server and the sink, so a held transfer has bytes to hold.
+const std::string kLarge = [] {
+    std::string text(8u << 20, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+    return text;
+}();
 
 // text as a gzip stream (a few dozen bytes for kBig).
 std::string Gzip(const std::string& text) {
@@ -70,6 +76,7 @@ struct Site {
             res.set_content("nope", "text/plain");
         });
         r.Get("/big", [](const httplib::Request&, httplib::Response& res) { res.set_content(kBig, "text/plain"); });
+        r.Get("/large", [](const httplib::Request&, httplib::Response& res) { res.set_content(kLarge, "text/plain"); });
         // Far fewer bytes on the wire than the bound; the decoded answer is what counts.
         r.Get("/big-gzip", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
@@ -121,6 +128,7 @@ struct Site {
         });
         testing_support::WriteFile(files / "secret.txt", "local secret");
         testing_support::WriteFile(files / "big.txt", kBig);
+        testing_support::WriteFile(files / "large.txt", kLarge);
         server.Start();
     }
     std::string Url(const std::string& path) const { return server.Url(path); }
@@ -337,6 +345,39 @@ TEST_F(WebTest, AStreamedAnswerGoesToItsSinkOnly) {
         Run(refused);
         EXPECT_EQ(refused->result(), WebResult::ConnectionError);
         EXPECT_EQ(refused->error(), "the answer could not be stored");
+    }
+}
+
+// A sink whose writer falls behind holds the transfer: nothing more reaches it, over the network
+// or from a file, until it lets the bytes flow again, and then every byte arrives once, in order.
+TEST_F(WebTest, AHeldTransferDeliversNothingUntilItGoesOn) {
+    for (const std::string& url : {site().Url("/large"), site().File("large.txt")}) {
+        SCOPED_TRACE(url);
+        std::string sunk;
+        auto req = WebRequest::Get(url);
+        std::weak_ptr<WebRequest> weak = req;
+        req->StreamTo([&](const char* data, std::size_t size) {
+            sunk.append(data, size);
+            weak.lock()->Pause();
+            return true;
+        });
+        req->Send();
+        ASSERT_TRUE(h_.RunUntilReal([&] { return !sunk.empty(); }));
+        const std::size_t held = sunk.size();
+        for (int frame = 0; frame < 50; ++frame) {
+            h_.world().Frame(1.0 / 60);
+            WebRequest::WaitForActivity(5);
+        }
+        EXPECT_EQ(sunk.size(), held);
+        EXPECT_TRUE(req->paused());
+        EXPECT_FALSE(req->isDone());
+        // Let through a piece a frame, as a writer catching up would.
+        ASSERT_TRUE(h_.RunUntilReal([&] {
+            req->Resume();
+            return req->isDone();
+        }));
+        EXPECT_EQ(req->result(), WebResult::Success);
+        EXPECT_TRUE(sunk == kLarge) << sunk.size() << " bytes";
     }
 }
 
