@@ -88,8 +88,15 @@ void RetainedCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst
 }
 
 void RetainedCanvas::DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) {
-    Record({.kind = Kind::Text, .rect = box, .style = style, .text = std::string(utf8),
-            .bounds = Grown(target_.TextRect(utf8, box, style), 1)});
+    Record({.kind = Kind::Text, .rect = box, .style = style, .text = std::string(utf8), .placed = false});
+}
+
+const engine::Rect& RetainedCanvas::Bounds(Command& c) {
+    if (!c.placed) {
+        c.bounds = Grown(target_.TextRect(c.text, c.rect, c.style), 1);
+        c.placed = true;
+    }
+    return c.bounds;
 }
 
 glm::vec2 RetainedCanvas::MeasureText(std::string_view utf8, const engine::TextStyle& style) {
@@ -125,7 +132,7 @@ void RetainedCanvas::AddDamage(const engine::Rect& r) {
 void RetainedCanvas::Replay(const engine::Rect& area) {
     target_.PushClip(area);
     int depth = 0;
-    for (const Command& c : frame_) {
+    for (Command& c : frame_) {
         if (c.kind == Kind::PushClip) {
             target_.PushClip(c.rect);
             ++depth;
@@ -138,7 +145,7 @@ void RetainedCanvas::Replay(const engine::Rect& area) {
             }
             continue;
         }
-        if (!Overlap(c.bounds, area)) continue;
+        if (!Overlap(Bounds(c), area)) continue;
         switch (c.kind) {
             case Kind::Clear: target_.FillRect(area, c.color); break;  // the clip holds, unlike a clear
             case Kind::FillRect: target_.FillRect(c.rect, c.color); break;
@@ -163,8 +170,8 @@ bool RetainedCanvas::Finish(bool everything) {
     } else if (frame_.size() == last_.size()) {
         for (std::size_t i = 0; i < frame_.size(); ++i)
             if (!(frame_[i] == last_[i])) {
-                AddDamage(last_[i].bounds);
-                AddDamage(frame_[i].bounds);
+                AddDamage(Bounds(last_[i]));
+                AddDamage(Bounds(frame_[i]));
             }
     } else {  // something came or went: what lies between the common start and end changed
         std::size_t head = 0, tail = 0;
@@ -172,8 +179,8 @@ bool RetainedCanvas::Finish(bool everything) {
         while (tail < frame_.size() - head && tail < last_.size() - head &&
                frame_[frame_.size() - 1 - tail] == last_[last_.size() - 1 - tail])
             ++tail;
-        for (std::size_t i = head; i < last_.size() - tail; ++i) AddDamage(last_[i].bounds);
-        for (std::size_t i = head; i < frame_.size() - tail; ++i) AddDamage(frame_[i].bounds);
+        for (std::size_t i = head; i < last_.size() - tail; ++i) AddDamage(Bounds(last_[i]));
+        for (std::size_t i = head; i < frame_.size() - tail; ++i) AddDamage(Bounds(frame_[i]));
     }
     for (const engine::Rect& area : damage_) Replay(area);
     lastWidth_ = w;

@@ -48,9 +48,12 @@ private:
         engine::Texture* texture = nullptr;
         const void* pixels = nullptr;  // the texture's bytes: a changed image is another drawing
         engine::Rect bounds{};         // every pixel it may touch
+        bool placed = true;            // false: a text's bounds, not yet worked out
         bool operator==(const Command& other) const;
     };
     void Record(Command command);
+    // A text is placed only when its bounds are asked for: a still frame asks for none.
+    const engine::Rect& Bounds(Command& command);
     void AddDamage(const engine::Rect& r);
     void Replay(const engine::Rect& area);
 
