@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
     const bool renderer = argc > 1 && std::strcmp(argv[1], "renderer") == 0;
+    // The window system's own buffer, as the game asks for it; without the hint SDL emulates the
+    // window surface with a texture, loading the GL drivers first.
+    if (!renderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
     if (!window) return 1;

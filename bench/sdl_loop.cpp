@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
     if (argc != 5 && argc != 6) return 2;
     int width = std::atoi(argv[1]), height = std::atoi(argv[2]), fps = std::atoi(argv[3]), frames = std::atoi(argv[4]);
     const char* mode = argc == 6 ? argv[5] : "surface";
+    // The window system's own buffer, as the game asks for it (SDL would otherwise emulate the
+    // window surface with a texture).
+    if (std::strcmp(mode, "renderer") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     SDL_Window* window = SDL_CreateWindow("loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
