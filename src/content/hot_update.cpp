@@ -48,19 +48,27 @@ void Then(const std::function<void()>& continuation) {
     if (continuation) continuation();
 }
 
-// Fetches url into *text, at most limit bytes; *error says why when it could not.
-Routine FetchBounded(std::string url, std::size_t limit, std::string* text, std::string* error) {
-    auto request = WebRequest::Get(url);
+// A fetch of url into text, at most limit bytes; error says why when it could not.
+struct BoundedFetch {
+    std::string text, error;
+    std::shared_ptr<WebRequest> request;
     bool tooLarge = false;
-    request->StreamTo([&](const char* data, std::size_t size) {
-        if (text->size() + size > limit) return !(tooLarge = true);
-        text->append(data, size);
-        return true;
-    });
-    co_await request->Send();
-    if (tooLarge) *error = url + " is larger than " + std::to_string(limit) + " bytes";
-    else if (Failed(*request)) *error = url + ": " + request->error();
-}
+
+    BoundedFetch(const std::string& url, std::size_t limit) : request(WebRequest::Get(url)) {
+        request->StreamTo([this, limit](const char* data, std::size_t size) {
+            if (text.size() + size > limit) return !(tooLarge = true);
+            text.append(data, size);
+            return true;
+        });
+        request->Send();
+    }
+    bool done() const { return request->isDone(); }
+    // Once done.
+    std::string Error(std::size_t limit) const {
+        if (tooLarge) return request->url() + " is larger than " + std::to_string(limit) + " bytes";
+        return Failed(*request) ? request->url() + ": " + request->error() : std::string();
+    }
+};
 
 }  // namespace
 
@@ -157,9 +165,16 @@ Routine HotUpdate::FetchRelease() {
     const InstalledRelease& installed = Installed();
     const long long installedNumber = installed.trusted ? installed.index.release : -1;
     const std::string installedBytes = installed.bytes;
-    std::string text, signature, error;
-    co_await FetchBounded(Paths().FileNetFolder() + kReleaseIndexName, engine::limits::kReleaseIndexBytes, &text, &error);
-    if (error.empty()) co_await FetchBounded(Paths().FileNetFolder() + kReleaseSignatureName, 1024, &signature, &error);
+    // The index and its signature side by side: one round trip, not two.
+    constexpr std::size_t kSignatureBytes = 1024;
+    auto indexFetch =
+        std::make_shared<BoundedFetch>(Paths().FileNetFolder() + kReleaseIndexName, engine::limits::kReleaseIndexBytes);
+    auto signatureFetch = std::make_shared<BoundedFetch>(Paths().FileNetFolder() + kReleaseSignatureName, kSignatureBytes);
+    engine::Wait both = Wait::Until([indexFetch, signatureFetch] { return indexFetch->done() && signatureFetch->done(); });
+    co_await both;
+    std::string error = indexFetch->Error(engine::limits::kReleaseIndexBytes);
+    if (error.empty()) error = signatureFetch->Error(kSignatureBytes);
+    std::string text = std::move(indexFetch->text), signature = std::move(signatureFetch->text);
     if (!error.empty()) {
         Log::Error("the release index cannot be fetched (" + error + "): the game runs on what it has");
         co_return;
