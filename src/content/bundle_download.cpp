@@ -224,6 +224,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         std::uint64_t received = 0;
         std::size_t queued = 0;  // bytes posted to the lane, not yet written
         bool tooLong = false, begun = false, failed = false;
+        std::vector<std::string> spare;  // written pieces' buffers, for the next ones
     };
     auto flow = std::make_shared<Flow>();
     const std::uint64_t have = fresh ? 0 : f->have;
@@ -260,12 +261,20 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
             return false;
         }
         flow->queued += size;
-        worker.Post(lane, [f, flow, weak, start, chunk = std::string(data, size)]() -> engine::FileWorker::Completion {
+        // A large download's pieces reuse a few buffers rather than allocate one each.
+        std::string piece;
+        if (!flow->spare.empty()) {
+            piece = std::move(flow->spare.back());
+            flow->spare.pop_back();
+        }
+        piece.assign(data, size);
+        worker.Post(lane, [f, flow, weak, start, chunk = std::move(piece)]() mutable -> engine::FileWorker::Completion {
             if (start && !f->writeFailed) Begin(*f, start->resumed, start->validator);
             Write(*f, chunk);
             const bool failed = f->writeFailed;
-            return [flow, weak, size = chunk.size(), failed] {
-                flow->queued -= size;
+            return [flow, weak, chunk = std::move(chunk), failed]() mutable {
+                flow->queued -= chunk.size();
+                flow->spare.push_back(std::move(chunk));
                 flow->failed = flow->failed || failed;
                 auto r = weak.lock();
                 // Let the bytes flow again once the writer has caught up (or to refuse them).

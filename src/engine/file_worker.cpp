@@ -10,8 +10,9 @@ namespace engine {
 
 FileWorker::FileWorker(std::size_t threads) : readyFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     for (std::size_t i = 0; i < std::max<std::size_t>(1, threads); ++i) threads_.emplace_back(&FileWorker::Loop, this);
-    // The hook goes with the world, and this worker with it.
+    // The hooks go with the world, and this worker with it.
     World::Current().AddFrameHook(FramePhase::Input, [this] { RunCompletions(); });
+    World::Current().AddFrameHook(FramePhase::EndOfFrame, [this] { WakeForPosted(); });
 }
 
 FileWorker::~FileWorker() {
@@ -42,9 +43,18 @@ void FileWorker::Post(Lane lane, Job job) {
         if (queue.scheduled) return;  // the thread running it takes this one next
         queue.scheduled = true;
         ready_.push_back(lane);
-        if (idle_ == 0) return;  // a busy thread takes it when its job ends: no wake-up to pay
     }
-    wake_.notify_one();
+}
+
+void FileWorker::WakeForPosted() {
+    std::size_t wakes;
+    {
+        std::lock_guard lock(mutex_);
+        wakes = std::min(idle_, ready_.size());
+    }
+    if (wakes >= threads_.size()) wake_.notify_all();
+    else
+        for (std::size_t i = 0; i < wakes; ++i) wake_.notify_one();
 }
 
 Wait FileWorker::Run(std::function<void()> job) { return Run(NewLane(), std::move(job)); }
@@ -104,8 +114,7 @@ void FileWorker::Loop() {
         if (it->second.jobs.empty()) {
             lanes_.erase(it);
         } else {
-            ready_.push_back(lane);
-            if (idle_ > 0) wake_.notify_one();
+            ready_.push_back(lane);  // this thread or another awake one takes it next
         }
     }
 }

@@ -35,7 +35,13 @@ public:
     Lane NewLane();
     // On the shared lane: in order with every other job posted without a lane.
     void Post(Job job);
+    // Jobs posted in a frame start at its end (or when the loop goes to sleep): one wake-up of
+    // the threads a frame, not one a job, which costs the most where threads are woken by a
+    // virtual machine's processor.
     void Post(Lane lane, Job job);
+    // Wakes threads for the jobs posted since; the frame's end and WebRequest::WaitForActivity
+    // call it.
+    void WakeForPosted();
     // Posts job to a lane (a new one when none is given) and answers the wait a routine awaits:
     // it ends on the main thread once the job has run.
     Wait Run(std::function<void()> job);

@@ -161,6 +161,7 @@ std::size_t WebRequest::activeCount() {
 void WebRequest::WaitForActivity(int milliseconds) {
     auto& p = WebPoller::Get();
     FileWorker* worker = World::Current().Existing<FileWorker>();
+    if (worker) worker->WakeForPosted();
     const bool filesBusy = worker && worker->busy() > 0;
     if ((p.network.empty() && !filesBusy) || !p.files.empty() || milliseconds <= 0) return;
     curl_waitfd ready{};

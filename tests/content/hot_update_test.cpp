@@ -514,7 +514,14 @@ TEST_P(LargePackageTest, ALargeFirstRunPackageIsNotHeldInMemory) {
     getrusage(RUSAGE_SELF, &after);
     EXPECT_EQ(fs::file_size(RF() + "/Res.zip"), kSize);
     EXPECT_TRUE(h.log().ContainsPrefix("[ZipUtility.UnzipFile]: "));  // not a zip: nothing unpacked
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident KiB grew by this much";
+    // AddressSanitizer keeps freed memory resident a while (its quarantine), so what it shows
+    // grows with every allocation made; a package held whole in memory fails either bound.
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kPeakKiB = 48 * 1024;
+#else
+    constexpr long kPeakKiB = 16 * 1024;
+#endif
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, kPeakKiB) << "peak resident KiB grew by this much";
 }
 
 // Without the release index nothing can be checked, so nothing else is asked for.
