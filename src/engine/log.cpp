@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -18,9 +18,14 @@ constexpr std::size_t kEchoBuffer = 64 * 1024;
 
 struct LogState {
     std::recursive_mutex mutex;  // a hook may log, add or remove hooks on its own thread
-    std::map<int, Log::Hook> hooks;
+    // In id order; shared so that a hook that removes itself outlives its own call.
+    std::vector<std::pair<int, std::shared_ptr<const Log::Hook>>> hooks;
     int nextId = 1;
-    bool echo = true;
+    unsigned changes = 0;  // hooks added or removed, so a walk over them notices
+    // Read before the lock is taken: a line logged as either changes may miss the change.
+    std::atomic<std::size_t> hookCount{0};
+    std::atomic<bool> echo{true};
+    std::atomic<Log::ConcurrentHook> concurrent{nullptr};
     std::string pending;
 
     LogState() {
@@ -73,6 +78,16 @@ void Log::Write(LogType type, std::string_view text) {
     auto& s = State();
     // A line logged by a hook is echoed but not handed to the hooks again (no endless loop).
     static thread_local bool inHook = false;
+    const ConcurrentHook concurrent = inHook ? nullptr : s.concurrent.load(std::memory_order_acquire);
+    const bool hooked = !inHook && s.hookCount.load(std::memory_order_acquire) > 0;
+    // Made outside the lock: taking a stack costs far more than the rest of a line.
+    std::string stack = (concurrent || hooked) && type != LogType::Info ? StackTrace(1) : std::string();
+    if (concurrent) {
+        inHook = true;
+        concurrent(text, stack, type);
+        inHook = false;
+    }
+    if (!hooked && !s.echo.load(std::memory_order_acquire)) return;
     std::lock_guard lock(s.mutex);
     if (s.echo) {
         s.pending += '[';
@@ -83,16 +98,25 @@ void Log::Write(LogType type, std::string_view text) {
         if (type != LogType::Info || s.pending.size() >= kEchoBuffer) s.FlushLocked();
     }
     if (s.hooks.empty() || inHook) return;
-    std::string line(text);
-    std::string stack = type == LogType::Info ? std::string() : StackTrace(1);
-    std::vector<int> ids;
-    for (auto& [id, hook] : s.hooks) ids.push_back(id);
+    // Reused by every message of this thread: a hook's logging returns above before using it.
+    static thread_local std::string line;
+    line.assign(text);
+    if (!concurrent && !hooked && type != LogType::Info) stack = StackTrace(1);  // a hook came after the look above
     inHook = true;
-    for (int id : ids) {
-        auto it = s.hooks.find(id);
-        if (it == s.hooks.end()) continue;  // removed by an earlier hook
-        Log::Hook hook = it->second;        // a hook may remove itself while it runs
-        hook(line, stack, type);
+    const int last = s.hooks.back().first;  // hooks added while this message is handed out miss it
+    for (std::size_t i = 0; i < s.hooks.size() && s.hooks[i].first <= last;) {
+        const int id = s.hooks[i].first;
+        std::shared_ptr<const Log::Hook> hook = s.hooks[i].second;
+        const unsigned changes = s.changes;
+        (*hook)(line, stack, type);
+        if (s.changes == changes) {
+            ++i;
+            continue;
+        }
+        // The hook added or removed some: go on after its own id.
+        auto next = std::upper_bound(s.hooks.begin(), s.hooks.end(), id,
+                                     [](int a, const auto& entry) { return a < entry.first; });
+        i = static_cast<std::size_t>(next - s.hooks.begin());
     }
     inHook = false;
 }
@@ -101,15 +125,23 @@ int Log::AddHook(Hook hook) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
-    s.hooks.emplace(id, std::move(hook));
+    s.hooks.emplace_back(id, std::make_shared<const Log::Hook>(std::move(hook)));
+    ++s.changes;
+    s.hookCount = s.hooks.size();
     return id;
 }
 
 void Log::RemoveHook(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    s.hooks.erase(id);
+    auto it = std::find_if(s.hooks.begin(), s.hooks.end(), [id](const auto& entry) { return entry.first == id; });
+    if (it == s.hooks.end()) return;
+    s.hooks.erase(it);
+    ++s.changes;
+    s.hookCount = s.hooks.size();
 }
+
+void Log::SetConcurrentHook(ConcurrentHook hook) { State().concurrent.store(hook, std::memory_order_release); }
 
 void Log::SetEcho(bool echo) {
     auto& s = State();

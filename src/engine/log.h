@@ -33,6 +33,12 @@ public:
     static int AddHook(Hook hook);
     static void RemoveHook(int id);
 
+    // A hook that brings its own lock: a plain function, run on the thread that logged before
+    // the log's lock is taken, so threads that log at once do not queue behind one another.
+    // One at a time; nullptr removes it. Like the others it does not see lines it logs itself.
+    using ConcurrentHook = void (*)(std::string_view text, std::string_view stack, LogType type);
+    static void SetConcurrentHook(ConcurrentHook hook);
+
     // The caller's call stack, one frame a line, innermost first; skipFrames leaves out that
     // many frames below the caller.
     static std::string StackTrace(int skipFrames = 0);

@@ -7,71 +7,82 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
-#include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
+#include <utility>
 
 #include "engine/application.h"
 #include "engine/file_fault.h"
 #include "engine/log.h"
-#include "engine/world.h"
+#include "services/log/log_queue.h"
 
 namespace services {
 namespace {
 
-using Entry = std::unique_ptr<LogUtil::LogInfo>;
-
-// What the writer takes at once: a Stop waits for no more than one such write.
-constexpr std::size_t kBatchEntries = 4096;
-constexpr std::size_t kBatchBytes = 1u << 20;
+// The most one write hands to the file: a Stop waits for no more than one such write.
+constexpr std::size_t kWriteBytes = 1u << 20;
+// Storage above this is given back after its batch, so a burst does not keep its memory.
+constexpr std::size_t kKeepBytes = 4u << 20;
+// A writer woken by a few entries gathers more before it writes, up to this much or this
+// long: one wake and one write serve many entries, and a line reaches the file within a
+// millisecond or two.
+constexpr std::size_t kGatherBytes = 1u << 20;
+constexpr auto kGatherWait = std::chrono::milliseconds(5);
 // The longest a producer at the bound waits for a running writer to make room.
 constexpr auto kRoomWait = std::chrono::milliseconds(500);
-
-std::size_t Weight(const LogUtil::LogInfo& info) { return info.Condition.size() + info.StackTrace.size() + 16; }
+// The longest the process's exit waits for queued entries to reach the file.
+constexpr auto kExitDrain = std::chrono::seconds(2);
 
 struct Logger {
-    std::mutex control;  // one Start or Stop at a time
-
-    std::mutex lock;  // the queue, the pool, and the writer's state below
-    std::condition_variable wake;     // entries, or stop, for the writer
-    std::condition_variable written;  // the queue ran empty, for Drain
-    std::condition_variable room;     // the writer took entries, for producers at the bound
-    std::deque<Entry> infos;
-    std::size_t queuedBytes = 0;
-    std::size_t dropped = 0;
-    bool writerWaiting = false;
-    bool writerRunning = false;
-    bool writing = false;
-    bool stopWriter = false;
-    std::shared_ptr<ObjectPool> pool;
-
-    std::atomic<bool> started{false};
+    // Read by every producer before it locks: kept apart from what the lock holder writes, so
+    // that reading them does not pull the line away from it.
+    alignas(128) std::atomic<bool> started{false};
     std::atomic<LogMessageType> threshold{LogMessageType::Error};
+    std::thread::id mainThread;  // set by Start under the lock below
+
+    // What a producer touches under the lock, together: two adjacent lines travel as one.
+    alignas(128) std::mutex lock;  // the queue and the writer's state below
+    LogQueue queue;
+    std::size_t heldEntries = 0;  // taken by the writer, not yet written
+    std::size_t heldWeight = 0;
+    std::size_t dropped = 0;
+    bool writerWaiting = false;    // asleep until an entry comes
+    bool writerGathering = false;  // asleep until kGatherBytes are queued (or kGatherWait)
+    bool writerRunning = false;
+    bool stopWriter = false;
+
+    alignas(128) std::condition_variable wake;  // entries, or stop, for the writer
+    std::condition_variable written;           // the queue ran empty, for Drain
+    std::condition_variable room;              // the writer wrote entries, for producers at the bound
+
+    std::mutex control;  // one Start or Stop at a time
     std::thread thread;
     int fd = -1;
-    int hook = 0;
     std::string path;
 
-    // A process that ends while started still ends its writer (a running std::thread at exit
-    // would terminate the process).
-    ~Logger() {
-        if (!thread.joinable()) return;
-        {
-            std::lock_guard l(lock);
-            stopWriter = true;
-            wake.notify_one();
-        }
-        thread.join();
+    bool Full() const {
+        return queue.Entries() + heldEntries >= LogUtil::kMaxQueuedEntries ||
+               queue.Weight() + heldWeight >= LogUtil::kMaxQueuedBytes;
     }
+    bool Idle() const { return queue.Empty() && heldEntries == 0; }
 };
 
+void FinishAtExit() {
+    LogUtil::Drain(kExitDrain);
+    LogUtil::Stop();
+}
+
 Logger& State() {
-    static Logger logger;  // the process's, as the log hook it installs is
-    return logger;
+    // Never destroyed: other threads may log while the process ends; the exit handler writes
+    // what is queued and ends the writer (a running std::thread at exit would end the process).
+    static Logger* logger = [] {
+        auto* made = new Logger();
+        std::atexit(FinishAtExit);
+        return made;
+    }();
+    return *logger;
 }
 
 LogMessageType FromEngine(engine::LogType type) {
@@ -83,21 +94,11 @@ LogMessageType FromEngine(engine::LogType type) {
     return LogMessageType::Log;
 }
 
-void AppendEntry(std::string& out, LogMessageType type, const std::string& condition, const std::string& stack) {
-    out += '[';
-    out += LogMessageTypeName(type);
-    out += "] ";
-    out += condition;
-    out += '\n';
-    out += stack;
-    out += '\n';
-}
-
 // Bytes written, up to the first failure.
-std::size_t WriteAll(int fd, const std::string& bytes, int& error) {
+std::size_t WriteAll(int fd, const char* bytes, std::size_t size, int& error) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             error = n < 0 ? errno : ENOSPC;
@@ -108,29 +109,15 @@ std::size_t WriteAll(int fd, const std::string& bytes, int& error) {
     return done;
 }
 
+// Writes the note on dropped entries; false when it did not reach the file whole.
+bool WriteDroppedNote(int fd, std::size_t dropped, int& error) {
+    std::string text;
+    LogQueue::Append(text, LogMessageType::Warning,
+                     "LogUtil: " + std::to_string(dropped) + " earlier entries were dropped (the queue was full)", "");
+    return WriteAll(fd, text.data(), text.size(), error) == text.size();
+}
+
 }  // namespace
-
-const char* LogMessageTypeName(LogMessageType type) {
-    switch (type) {
-        case LogMessageType::Error: return "Error";
-        case LogMessageType::Assert: return "Assert";
-        case LogMessageType::Warning: return "Warning";
-        case LogMessageType::Log: return "Log";
-        case LogMessageType::Exception: return "Exception";
-    }
-    return "Log";
-}
-
-bool ParseLogMessageType(std::string_view name, LogMessageType& type) {
-    for (LogMessageType t : {LogMessageType::Error, LogMessageType::Assert, LogMessageType::Warning,
-                             LogMessageType::Log, LogMessageType::Exception}) {
-        if (name == LogMessageTypeName(t)) {
-            type = t;
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string LogUtil::FileNameFor(std::chrono::system_clock::time_point time) {
     std::time_t t = std::chrono::system_clock::to_time_t(time);
@@ -149,22 +136,20 @@ bool LogUtil::Start(LogMessageType logType) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         return engine::Log::Failure("LogUtil: cannot open the log file " + path + " (" + engine::FileFault(errno) +
-                           "); the file log stays stopped");
+                                    "); the file log stays stopped");
     }
-    // The pool is made here, on the main thread; threads that log later only use it.
-    std::shared_ptr<ObjectPool> pool = engine::World::Exists() ? ObjectPoolManager::Instance()->Shared() : nullptr;
     {
         std::lock_guard lock(s.lock);
-        s.pool = std::move(pool);
         s.stopWriter = false;
         s.writerRunning = true;
+        s.mainThread = std::this_thread::get_id();
     }
     s.fd = fd;
     s.path = path;
     s.threshold = logType;
     s.started = true;
     s.thread = std::thread(&LogUtil::Write);
-    s.hook = engine::Log::AddHook([](const std::string& text, const std::string& stack, engine::LogType type) {
+    engine::Log::SetConcurrentHook([](std::string_view text, std::string_view stack, engine::LogType type) {
         OnLogMessageReceived(text, stack, FromEngine(type));
     });
     return true;
@@ -175,12 +160,12 @@ void LogUtil::Stop() {
     std::lock_guard control(s.control);
     if (!s.started) return;
     s.started = false;
-    engine::Log::RemoveHook(s.hook);
+    engine::Log::SetConcurrentHook(nullptr);
     {
         std::lock_guard lock(s.lock);
         s.stopWriter = true;
-        s.wake.notify_one();
     }
+    s.wake.notify_one();
     s.thread.join();
     ::close(s.fd);
     s.fd = -1;
@@ -189,8 +174,8 @@ void LogUtil::Stop() {
 bool LogUtil::Drain(std::chrono::milliseconds timeout) {
     Logger& s = State();
     std::unique_lock lock(s.lock);
-    return s.written.wait_for(lock, timeout, [&] { return !s.started || (s.infos.empty() && !s.writing); }) &&
-           s.infos.empty() && !s.writing;
+    s.written.wait_for(lock, timeout, [&] { return !s.started || !s.writerRunning || s.Idle(); });
+    return s.Idle();
 }
 
 LogMessageType LogUtil::LogType() { return State().threshold; }
@@ -208,96 +193,91 @@ void LogUtil::Direct(LogMessageType type, std::string text) {
     OnLogMessageReceived(text, engine::Log::StackTrace(1), type);
 }
 
-void LogUtil::OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, LogMessageType type) {
+void LogUtil::OnLogMessageReceived(std::string_view condition, std::string_view stackTrace, LogMessageType type) {
     Logger& s = State();
     if (!s.started && static_cast<int>(type) > static_cast<int>(s.threshold.load())) return;
-    std::unique_lock lock(s.lock);
-    auto full = [&] { return s.infos.size() >= kMaxQueuedEntries || s.queuedBytes >= kMaxQueuedBytes; };
-    // A burst waits a little for a running writer; only then, or with no writer, the oldest goes.
-    if (full() && s.writerRunning)
-        s.room.wait_for(lock, kRoomWait, [&] { return !full() || !s.writerRunning; });
-    Entry info;
-    if (full()) {
-        info = std::move(s.infos.front());  // its record is reused
-        s.infos.pop_front();
-        s.queuedBytes -= Weight(*info);
-        ++s.dropped;
-    } else {
-        info = s.pool ? s.pool->GetObject<LogInfo>() : std::make_unique<LogInfo>();
+    // Made before the lock, so the lock is held for a copy.
+    static thread_local std::string entry;
+    entry.clear();
+    LogQueue::Append(entry, type, condition, stackTrace);
+    bool wake = false;
+    {
+        std::unique_lock lock(s.lock);
+        // A burst from a worker waits a little for a running writer; the main thread never
+        // waits for the disk. Only then, or with no writer, the oldest give way.
+        if (s.Full() && s.writerRunning && std::this_thread::get_id() != s.mainThread)
+            s.room.wait_for(lock, kRoomWait, [&] { return !s.Full() || !s.writerRunning; });
+        while (s.Full() && !s.queue.Empty()) {
+            s.queue.DropOldest();
+            ++s.dropped;
+        }
+        s.queue.Push(entry);
+        // One wake for a sleeping writer, however many entries arrive before it runs.
+        if (s.writerGathering && s.queue.Weight() >= kGatherBytes) s.writerGathering = false, wake = true;
+        if (std::exchange(s.writerWaiting, false)) wake = true;
     }
-    info->LogType = type;
-    info->Condition = condition;
-    info->StackTrace = stackTrace;
-    s.queuedBytes += Weight(*info);
-    s.infos.push_back(std::move(info));
-    if (s.writerWaiting) s.wake.notify_one();
+    if (wake) s.wake.notify_one();
 }
 
 void LogUtil::Write() {
     pthread_setname_np(pthread_self(), "LogUtil");
     Logger& s = State();
-    std::vector<Entry> batch;
-    std::vector<std::size_t> ends;  // where each entry of the batch ends in the text
-    std::string text;
+    const int fd = s.fd;
+    LogBatch batch;
     std::unique_lock lock(s.lock);
-    s.writerRunning = true;
     for (;;) {
-        s.writerWaiting = true;
-        s.wake.wait(lock, [&] { return s.stopWriter || !s.infos.empty(); });
+        while (!s.stopWriter && s.queue.Empty()) {
+            s.writerWaiting = true;
+            s.wake.wait(lock);
+        }
         s.writerWaiting = false;
+        if (!s.stopWriter && s.queue.Weight() < kGatherBytes) {
+            s.writerGathering = true;
+            s.wake.wait_for(lock, kGatherWait, [&] { return s.stopWriter || !s.writerGathering; });
+            s.writerGathering = false;
+        }
         if (s.stopWriter) break;
 
-        std::size_t droppedNote = s.dropped;
-        s.dropped = 0;
-        std::size_t bytes = 0;
-        while (!s.infos.empty() && batch.size() < kBatchEntries && bytes < kBatchBytes) {
-            std::size_t weight = Weight(*s.infos.front());
-            bytes += weight;
-            s.queuedBytes -= weight;
-            batch.push_back(std::move(s.infos.front()));
-            s.infos.pop_front();
-        }
-        s.writing = true;
-        s.room.notify_all();
+        const std::size_t dropped = std::exchange(s.dropped, 0);
+        s.queue.TakeAll(batch);
+        s.heldEntries = batch.Entries();
+        s.heldWeight = LogQueue::Weight(0) * batch.Entries() + batch.text.size();
         lock.unlock();
 
-        text.clear();
-        ends.clear();
-        if (droppedNote > 0) {
-            AppendEntry(text, LogMessageType::Warning,
-                        "LogUtil: " + std::to_string(droppedNote) + " earlier entries were dropped (the queue was full)", "");
-            ends.push_back(text.size());
-        }
-        for (const Entry& e : batch) {
-            AppendEntry(text, e->LogType, e->Condition, e->StackTrace);
-            ends.push_back(text.size());
-        }
         int error = 0;
-        std::size_t done = WriteAll(s.fd, text, error);
+        const bool noted = dropped == 0 || WriteDroppedNote(fd, dropped, error);
+        std::size_t inFile = 0;  // whole entries of the batch in the file
+        bool stop = false;
+        while (error == 0 && !stop && inFile < batch.Entries()) {
+            const std::size_t end = batch.ChunkEnd(inFile, kWriteBytes);
+            const std::size_t begin = batch.Begin(inFile);
+            const std::size_t done = WriteAll(fd, batch.text.data() + begin, batch.ends[end - 1] - begin, error);
+            std::size_t whole = inFile;
+            while (whole < end && batch.ends[whole] <= begin + done) ++whole;
+            lock.lock();
+            s.heldEntries -= whole - inFile;
+            s.heldWeight -= LogQueue::Weight(0) * (whole - inFile) + (batch.Begin(whole) - begin);
+            stop = s.stopWriter;
+            lock.unlock();
+            s.room.notify_all();
+            inFile = whole;
+        }
 
         lock.lock();
-        s.writing = false;
-        std::size_t whole = 0;  // entries of the text written completely
-        while (whole < ends.size() && ends[whole] <= done) ++whole;
-        std::size_t first = droppedNote > 0 ? 1 : 0;
-        if (droppedNote > 0 && whole == 0) s.dropped += droppedNote;
+        if (!noted) s.dropped += dropped;
         // What did not reach the file goes back to the front of the queue, in order.
-        for (std::size_t i = batch.size(); i-- > 0;) {
-            if (i + first < whole) break;
-            s.queuedBytes += Weight(*batch[i]);
-            s.infos.push_front(std::move(batch[i]));
-        }
-        for (std::size_t i = 0; i + first < whole && i < batch.size(); ++i) {
-            if (s.pool) s.pool->CacheObject(std::move(batch[i]));
-        }
-        batch.clear();
-        if (s.infos.empty()) s.written.notify_all();
+        s.queue.PutBack(batch, inFile);
+        s.heldEntries = 0;
+        s.heldWeight = 0;
+        if (batch.text.capacity() > kKeepBytes) batch = LogBatch();
+        if (s.queue.Empty()) s.written.notify_all();
         if (error != 0) {
             std::string why = engine::FileFault(error);
             std::string path = s.path;
             s.writerRunning = false;
-            s.room.notify_all();
             lock.unlock();
+            s.room.notify_all();
+            s.written.notify_all();
             // Logged without the lock: the line itself comes back through the hook.
             engine::Log::Error("LogUtil: cannot write " + path + " (" + why + "); entries stay queued until the next Start");
             lock.lock();
@@ -305,7 +285,7 @@ void LogUtil::Write() {
         }
     }
     s.writerRunning = false;
-    s.writing = false;
+    lock.unlock();
     s.room.notify_all();
     s.written.notify_all();
 }

@@ -2,45 +2,35 @@
 // The file logger: while started, every message of the engine log (from any thread) and every
 // message given to Log, LogWarning or LogError goes to "{persistent folder}/{yyyy-MM-dd-hh-mm}.log"
 // (the hour on the 12-hour clock, as stored logs are named). Each entry is two lines,
-// "[Type] text" and the stack trace text, handed to the file as soon as the writer thread
-// takes it. The writer sleeps until there is something to write.
+// "[Type] text" and the stack trace text; the writer thread hands everything queued to the
+// file in one write (at most 1 MiB of whole entries a write). It sleeps until there is
+// something to write.
 //
 // The file is opened for appending, so a second start under the same name keeps the earlier
-// log whole. Entries wait in a bounded queue: at the bound a message waits up to half a second
-// for a running writer to make room; past that, or while stopped, the oldest entry is dropped,
-// and the writer says how many were dropped when it writes again. While stopped, messages of a type
-// at most the threshold are still queued, and the next Start writes them.
+// log whole. Entries wait in a bounded queue (what the writer holds counts against the bound
+// too): at the bound a message from any thread but the one that started the logger waits up
+// to half a second for a running writer to make room; the starting (main) thread never waits.
+// Past that, or while stopped, the oldest queued entry is dropped, and the writer says how
+// many were dropped when it writes again. While stopped, messages of a type at most the
+// threshold are still queued, and the next Start writes them. At the process's exit a started
+// logger writes what is queued, for at most two seconds.
 #include <chrono>
 #include <string>
 #include <string_view>
 
 #include "services/general/composite_format.h"
-#include "services/general/object_pool_manager.h"
+#include "services/log/log_type.h"
 
 namespace services {
 
-// The engine's numbering of message types.
-enum class LogMessageType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
-
-const char* LogMessageTypeName(LogMessageType type);
-// Reads a type by its name ("Error", "Assert", "Warning", "Log", "Exception"); false when unknown.
-bool ParseLogMessageType(std::string_view name, LogMessageType& type);
-
 class LogUtil {
 public:
-    class LogInfo : public IPoolObject {
-    public:
-        LogMessageType LogType = LogMessageType::Log;
-        std::string Condition;
-        std::string StackTrace;
-    };
-
     static constexpr std::size_t kMaxQueuedEntries = 100000;
     static constexpr std::size_t kMaxQueuedBytes = 32u << 20;
 
-    // Starts on the main thread (the entries come from the world's object pool). False, an
-    // error line and the logger still stopped (its queue kept) when the file cannot be opened;
-    // true when started, also when it already was.
+    // Called on the main thread: the thread that starts the logger never waits for room. False,
+    // an error line and the logger still stopped (its queue kept) when the file cannot be
+    // opened; true when started, also when it already was.
     static bool Start(LogMessageType logType);
     // The writer finishes what it is writing; entries still queued wait for the next Start.
     static void Stop();
@@ -71,7 +61,7 @@ public:
 
 private:
     static void Direct(LogMessageType type, std::string text);
-    static void OnLogMessageReceived(const std::string& condition, const std::string& stackTrace, LogMessageType type);
+    static void OnLogMessageReceived(std::string_view condition, std::string_view stackTrace, LogMessageType type);
     static void Write();
 };
 
