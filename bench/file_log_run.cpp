@@ -9,6 +9,8 @@
 //                                "seconds idle_cpu_seconds"
 //
 // Both write the same bytes: "[Log] message <i> from thread <t>", then an empty stack line.
+// After the timing each side's file is read back: every entry once, whole, and in order for
+// each thread, or the run fails.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,6 +64,33 @@ std::uintmax_t FolderBytes(const fs::path& dir) {
     return total;
 }
 
+// Every entry of every thread once, in that thread's order, each line followed by an empty one.
+bool Complete(const fs::path& dir) {
+    std::vector<int> next(kThreads, 0);
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        std::FILE* f = std::fopen(e.path().c_str(), "r");
+        if (!f) return false;
+        char line[128];
+        bool entry = true;
+        while (std::fgets(line, sizeof line, f)) {
+            int i = -1, t = -1, used = 0;
+            bool ok = entry ? std::sscanf(line, "[Log] message %d from thread %d\n%n", &i, &t, &used) == 2 &&
+                                  line[used] == 0 && t >= 0 && t < kThreads && next[t]++ == i
+                            : line[0] == '\n' && line[1] == 0;
+            if (!ok) {
+                std::fclose(f);
+                return false;
+            }
+            entry = !entry;
+        }
+        std::fclose(f);
+    }
+    for (int n : next)
+        if (n != kPerThread) return false;
+    return true;
+}
+
 double ProcessCpuSeconds() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
@@ -86,8 +115,9 @@ void Measure(const fs::path& dir, const std::function<void(int, int)>& log,
     while (FolderBytes(dir) < expected && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (FolderBytes(dir) != expected) {
-        std::printf("incomplete %ju of %ju bytes\n", FolderBytes(dir), expected);
+    if (FolderBytes(dir) != expected || !Complete(dir)) {
+        std::fprintf(stderr, "file_log_run: the file is not complete or not in order (%ju of %ju bytes)\n",
+                     FolderBytes(dir), expected);
         std::exit(1);
     }
     double before = ProcessCpuSeconds();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -71,6 +72,47 @@ TEST_F(LogTest, HookMayLogAndRemoveItselfWithoutHanging) {
     Log::Info("second");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(capture.Texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+// The concurrent hook is a plain function, so what it sees is kept in statics.
+std::mutex concurrentMutex;
+std::multiset<std::string> concurrentSeen;
+int concurrentWithStack = 0;
+
+void ConcurrentHook(std::string_view text, std::string_view stack, LogType type) {
+    Log::Info("logged by the hook");  // neither it nor the hooks under the lock see this one
+    std::lock_guard lock(concurrentMutex);
+    concurrentSeen.emplace(text);
+    if (!stack.empty() && type != LogType::Info) ++concurrentWithStack;
+}
+
+TEST_F(LogTest, TheConcurrentHookSeesEveryLineOfEveryThreadButNotItsOwn) {
+    LogCapture capture;
+    Log::SetConcurrentHook(&ConcurrentHook);
+    constexpr int kThreads = 4, kEach = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) {
+                std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
+                if (i % 2 == 0) Log::Info(text);
+                else Log::Error(text);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    Log::SetConcurrentHook(nullptr);
+    Log::Info("after removal");
+
+    std::lock_guard lock(concurrentMutex);
+    ASSERT_EQ(concurrentSeen.size(), static_cast<std::size_t>(kThreads * kEach));
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            EXPECT_EQ(concurrentSeen.count("thread " + std::to_string(t) + " line " + std::to_string(i)), 1u);
+    EXPECT_EQ(concurrentWithStack, kThreads * kEach / 2) << "errors carry stack text";
+    // The hooks under the lock still see every line, and none that the concurrent hook logged.
+    EXPECT_EQ(capture.Lines().size(), static_cast<std::size_t>(kThreads * kEach + 1));
+    EXPECT_EQ(capture.Count("logged by the hook"), 0);
 }
 
 TEST_F(LogTest, EchoWritesOneUtf8LinePerMessageWithItsLevel) {

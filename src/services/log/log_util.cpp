@@ -133,7 +133,9 @@ bool LogUtil::Start(LogMessageType logType) {
     std::lock_guard control(s.control);
     if (s.started) return true;
     std::string path = engine::Application::persistentDataPath() + "/" + FileNameFor(std::chrono::system_clock::now());
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Not held up by a pipe in its place that nobody reads; the writes then block as usual.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd >= 0) ::fcntl(fd, F_SETFL, O_APPEND);
     if (fd < 0) {
         return engine::Log::Failure("LogUtil: cannot open the log file " + path + " (" + engine::FileFault(errno) +
                                     "); the file log stays stopped");

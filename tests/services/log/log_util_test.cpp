@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -219,6 +223,91 @@ TEST_F(LogUtilTest, AtTheBoundTheOldestGiveWayAndTheCountIsWritten) {
     EXPECT_EQ(big.front(), std::to_string(dropped));  // the newest are kept, in order
     EXPECT_EQ(big.back(), std::to_string(total - 1));
     EXPECT_EQ(note, "[Warning] LogUtil: " + std::to_string(dropped) + " earlier entries were dropped (the queue was full)");
+}
+
+// Reads the pipe until text has come, at most 60 seconds (a guard against a hang, not a timing).
+bool ReadUntil(int fd, std::string& all, const std::string& text) {
+    auto until = std::chrono::steady_clock::now() + 60s;
+    char buffer[1 << 16];
+    while (all.find(text) == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (std::chrono::steady_clock::now() > until || poll(&p, 1, 1000) < 0) return false;
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) all.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// A file that takes nothing (a pipe nobody reads yet) stands for a disk slower than the
+// producer: the thread that started the logger goes on, the queue keeps its bound by letting
+// the oldest go, and the notes count every entry left out.
+TEST_F(LogUtilTest, AProducerThatOutrunsTheFileIsNotHeldUpAndTheQueueKeepsItsBound) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string path = h.dataDir() + "/" + LogUtil::FileNameFor(std::chrono::system_clock::now());
+        std::filesystem::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        struct Remove {
+            std::string path;
+            ~Remove() { std::filesystem::remove(path); }
+        } remove{path};
+        int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        ASSERT_TRUE(LogUtil::Start(LogMessageType::Log));
+        if (LogUtil::FilePath() != path) {  // the minute turned
+            LogUtil::Stop();
+            close(reader);
+            continue;
+        }
+        const std::size_t total = 3 * LogUtil::kMaxQueuedEntries;
+        for (std::size_t i = 0; i < total; ++i) engine::Log::Info("entry " + std::to_string(i));
+
+        const std::size_t pipeBytes = static_cast<std::size_t>(fcntl(reader, F_GETPIPE_SZ));
+        fcntl(reader, F_SETFL, 0);
+        std::string all;
+        const bool read = ReadUntil(reader, all, "[Log] entry " + std::to_string(total - 1) + "\n\n");
+        LogUtil::Stop();
+        close(reader);
+        ASSERT_TRUE(read) << "the newest entry never came";
+
+        std::size_t kept = 0, dropped = 0;
+        long last = -1;
+        for (const std::string& line : Lines(all)) {
+            long i = -1;
+            std::size_t n = 0;
+            if (std::sscanf(line.c_str(), "[Log] entry %ld", &i) == 1) {
+                EXPECT_GT(i, last);
+                last = i;
+                ++kept;
+            } else if (std::sscanf(line.c_str(), "[Warning] LogUtil: %zu earlier entries were dropped", &n) == 1) {
+                dropped += n;
+            }
+        }
+        EXPECT_EQ(kept + dropped, total);
+        // What was kept: what the pipe took before it was full (each entry at least 15 bytes)
+        // and the bound.
+        EXPECT_LE(kept, pipeBytes / 15 + LogUtil::kMaxQueuedEntries + 1);
+        EXPECT_GT(dropped, 0u);
+        return;
+    }
+    FAIL() << "the minute turned twice";
+}
+
+// A process that ends without stopping the logger still has every entry in its file.
+TEST_F(LogUtilTest, TheProcessExitWritesWhatIsQueued) {
+    constexpr int kCount = 50000;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (!LogUtil::Start(LogMessageType::Log)) _exit(3);
+        for (int i = 0; i < kCount; ++i) engine::Log::Info("entry " + std::to_string(i));
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> lines = Lines(AllLogs(h.dataDir()));
+    ASSERT_EQ(lines.size(), 2u * kCount);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(lines[2 * i], "[Log] entry " + std::to_string(i));
 }
 
 TEST_F(LogUtilTest, TwoStartsInOneMinuteKeepBothLogsWhole) {
