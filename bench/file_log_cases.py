@@ -3,7 +3,8 @@
 and on its asynchronous one, each in a process of its own (build/bench/file_log_run one SIDE
 DIR), run in turns on the same clock with the same work: 1,000,000 entries from 4 threads,
 timed until the file holds every entry (spdlog flushed once at the end, as its defaults leave
-it). Median of the runs; the writer's processor time over 2 idle seconds is printed beside
+it), then each side's file read back: every entry once, whole, in its thread's order, or the
+run fails. Median of the runs; the writer's processor time over 2 idle seconds is printed beside
 the rows.
 
     bench/file_log_cases.py BUILD_DIR RUNS
