@@ -78,7 +78,7 @@ FontFaces FindCjkFonts() {
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    for (auto& [key, open] : open_) TTF_CloseFont(open.font);
     if (ttfStarted_) TTF_Quit();
 }
 
@@ -99,18 +99,29 @@ TTF_Font* Fonts::Open(const FontFace& face, int pixelSize, int outline) {
     }
     ttfStarted_ = true;
     pixelSize = std::clamp(pixelSize, 4, 400);
-    auto key = std::make_tuple(pixelSize, &face == &faces_->bold, outline);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
-    if (!font) {
-        engine::Log::Error("cannot open the font " + face.file + ": " + TTF_GetError());
-        failed_ = true;
-        return nullptr;
+    auto key = std::make_pair(&face == &faces_->bold, outline);
+    auto it = open_.find(key);
+    if (it == open_.end()) {
+        TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixelSize, face.index);
+        if (!font) {
+            engine::Log::Error("cannot open the font " + face.file + ": " + TTF_GetError());
+            failed_ = true;
+            return nullptr;
+        }
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+        return open_.emplace(key, Sized{font, pixelSize}).first->second.font;
     }
-    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(font, outline);
-    open_[key] = font;
-    return font;
+    Sized& open = it->second;
+    if (open.size != pixelSize) {
+        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
+            engine::Log::Error("cannot size the font " + face.file + " to " + std::to_string(pixelSize) + ": " + TTF_GetError());
+            failed_ = true;
+            return nullptr;
+        }
+        open.size = pixelSize;
+    }
+    return open.font;
 }
 
 TTF_Font* Fonts::Get(int pixelSize, bool bold) {

@@ -1,10 +1,9 @@
 #pragma once
-// The text font: a CJK-capable system font found through fontconfig, opened per pixel size, with
-// its family's real bold face where the system has one.
+// The text font: a CJK-capable system font found through fontconfig, opened once and sized for
+// each use, with its family's real bold face where the system has one.
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
@@ -38,14 +37,15 @@ public:
     Fonts& operator=(const Fonts&) = delete;
     bool usable() { return Faces().usable(); }
 
-    // The face for text of that size: the bold face, or the regular one. Null when the font
-    // cannot be opened (logged once).
+    // The face for text of that size: the bold face, or the regular one, good until the next
+    // Get or Outlined of the same face. Null when the font cannot be opened (logged once).
     TTF_Font* Get(int pixelSize, bool bold);
     // How many pixels the strokes of bold text must be widened by on every side when the family
     // has no bold face (0 when it has one, or for regular text). Wider strokes keep CJK text
     // crisp where the library's own synthetic bold only smears it sideways.
     int Widening(int pixelSize, bool bold);
-    // The regular face outlined by that many pixels (the band around every stroke).
+    // The regular face outlined by that many pixels (the band around every stroke), good until
+    // the next Outlined with the same outline.
     TTF_Font* Outlined(int pixelSize, int outline);
 
 private:
@@ -53,7 +53,13 @@ private:
     TTF_Font* Open(const FontFace& face, int pixelSize, int outline);
 
     std::optional<FontFaces> faces_;
-    std::map<std::tuple<int, bool, int>, TTF_Font*> open_;  // size, bold face, outline
+    // One font per face and outline, set to the size each use asks for: opening a face reads a
+    // CJK collection's tables (a millisecond each time), sizing it costs nothing.
+    struct Sized {
+        TTF_Font* font;
+        int size;
+    };
+    std::map<std::pair<bool, int>, Sized> open_;  // bold face, outline
     bool ttfStarted_ = false;
     bool failed_ = false;
 };

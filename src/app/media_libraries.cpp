@@ -22,6 +22,7 @@ QUIZBOLT_FORWARD(ttf, TTF_Font*, TTF_OpenFontIndex, (const char* file, int size,
 QUIZBOLT_FORWARD(ttf, void, TTF_CloseFont, (TTF_Font* font), (font), )
 QUIZBOLT_FORWARD(ttf, void, TTF_SetFontHinting, (TTF_Font* font, int hinting), (font, hinting), )
 QUIZBOLT_FORWARD(ttf, void, TTF_SetFontOutline, (TTF_Font* font, int outline), (font, outline), )
+QUIZBOLT_FORWARD(ttf, int, TTF_SetFontSize, (TTF_Font* font, int size), (font, size), -1)
 QUIZBOLT_FORWARD(ttf, int, TTF_SizeUTF8, (TTF_Font* font, const char* text, int* w, int* h), (font, text, w, h), -1)
 QUIZBOLT_FORWARD(ttf, SDL_Surface*, TTF_RenderUTF8_Blended, (TTF_Font* font, const char* text, SDL_Color fg),
                  (font, text, fg), nullptr)

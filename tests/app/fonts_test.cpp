@@ -2,6 +2,8 @@
 // when the family has no bold face.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_ttf.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -115,6 +117,27 @@ TEST_F(WidenedBold, StrokesGrowInEveryDirection) {
     glm::vec2 a = target_->canvas().MeasureText("一", plain), b = target_->canvas().MeasureText("一", bold);
     EXPECT_EQ(b.x, a.x + 2 * widen);
     EXPECT_EQ(b.y, a.y + 2 * widen);
+}
+
+// One font serves every size of its face: whatever size it was set to before, a text measures
+// as with the face opened for that size alone, and the outlined face is a font of its own.
+TEST(FontSizes, AFaceSetToEachSizeInTurnMeasuresAsOneOpenedForIt) {
+    app::FontFaces faces = app::FindCjkFonts();
+    if (!faces.usable()) GTEST_SKIP() << app::MissingFontMessage();
+    const char* text = "获得金币 123";
+    auto size = [&](TTF_Font* font) {
+        int w = -1, h = -1;
+        if (font) TTF_SizeUTF8(font, text, &w, &h);
+        return std::pair{w, h};
+    };
+    app::Fonts shared(faces);
+    for (int pixels : {20, 48, 20, 33, 75, 14}) {
+        app::Fonts alone(faces), outlined(faces);
+        EXPECT_EQ(size(shared.Get(pixels, false)), size(alone.Get(pixels, false))) << pixels;
+        EXPECT_EQ(size(shared.Get(pixels, true)), size(alone.Get(pixels, true))) << pixels << " bold";
+        EXPECT_EQ(size(shared.Outlined(pixels, 2)), size(outlined.Outlined(pixels, 2))) << pixels << " outlined";
+        EXPECT_EQ(size(shared.Get(pixels, false)), size(alone.Get(pixels, false))) << pixels << " after the outline";
+    }
 }
 
 }  // namespace
