@@ -1,5 +1,6 @@
 #pragma once
 // Where frames are drawn: the SDL window, or an off-screen surface (headless screenshots).
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,8 +26,9 @@ public:
     virtual void EndFrame() = 0;
     // The last drawn frame as PNG; false and a reason when it cannot be written.
     virtual bool SavePng(const std::string& file, std::string& error) = 0;
-    // Seconds since the previous call (the window's measured frame time).
-    virtual double WaitForNextFrame(int targetFps) = 0;
+    // Seconds since the previous call (the window's measured frame time); the wait for the
+    // frame's time to come is spent in sleep(seconds).
+    virtual double WaitForNextFrame(int targetFps, const std::function<void(double)>& sleep) = 0;
 };
 
 // Each back end's file defines its opener; null (and an error line) when it cannot open.

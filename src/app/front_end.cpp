@@ -110,7 +110,11 @@ public:
             if (pending_ > 0 && --pending_ == 0) control_.Reply("ok frames " + std::to_string(asked_));
             bool waiting = wait_.has_value();
             if (waiting) CheckWait();
-            if (!options_.headless) dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate());
+            // Between frames the transfers keep moving: a connection takes its next request the
+            // moment an answer ends, not at the next frame.
+            if (!options_.headless)
+                dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate(),
+                                                [](double seconds) { engine::WebRequest::MoveTransfers(seconds); });
             else if (waiting)  // a wait is on wall time: game time keeps to it
                 std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                             std::chrono::duration<double>(options_.dt)));

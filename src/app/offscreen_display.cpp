@@ -50,7 +50,7 @@ public:
         return WritePng(surface_, file, error);
     }
 
-    double WaitForNextFrame(int) override { return 0; }
+    double WaitForNextFrame(int, const std::function<void(double)>&) override { return 0; }
 
 private:
     int width_, height_;

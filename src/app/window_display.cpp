@@ -253,11 +253,11 @@ public:
         return ok;
     }
 
-    double WaitForNextFrame(int targetFps) override {
+    double WaitForNextFrame(int targetFps, const std::function<void(double)>& sleep) override {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
         double target = targetFps > 0 ? 1.0 / targetFps : 0;
         double elapsed = (SDL_GetPerformanceCounter() - last_) / freq;
-        if (elapsed < target) SDL_Delay(static_cast<Uint32>((target - elapsed) * 1000));
+        if (elapsed < target) sleep(target - elapsed);
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = (now - last_) / freq;
         last_ = now;

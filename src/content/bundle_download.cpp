@@ -182,7 +182,10 @@ void Check(FileSide& f, std::uint64_t received, const std::string& expectedMd5, 
 
 engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
                                DownloadResult* result, std::string successLine) {
+    DownloadResult own;
+    if (!result) result = &own;
     *result = {};
+    if (rules.saved) *rules.saved = false;
     engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
     const engine::FileWorker::Lane lane = worker.NewLane();
     auto f = std::make_shared<FileSide>();
@@ -211,6 +214,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         co_await prepared;
         if (f->kept) {
             result->saved = true;
+            if (rules.saved) *rules.saved = true;
             co_return;
         }
         if (!f->open) {
@@ -296,9 +300,10 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         });
         co_await checked;
     } else {
-        // Cut short with a note of its validator: the next start asks for the rest.
-        engine::Wait kept = worker.Run(lane, [f] {
-            if (f->resumable && !f->writeFailed) f->file.Keep();
+        // Cut short with a note of its validator: the next start asks for the rest. Bytes past
+        // the release's size are no start to go on from.
+        engine::Wait kept = worker.Run(lane, [f, keep = !flow->tooLong] {
+            if (keep && f->resumable && !f->writeFailed) f->file.Keep();
         });
         co_await kept;
     }
@@ -315,6 +320,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     }
     if (!succeeded) {
         result->requestError = request->error();
+        if (!rules.failedRequestLine.empty()) engine::Log::Error(rules.failedRequestLine + result->requestError);
         co_return;
     }
     if (!f->refusal.empty()) {
@@ -337,28 +343,28 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
         co_return;
     }
     result->saved = true;
+    if (rules.saved) *rules.saved = true;
 }
 
 std::string DownloadPartFolder() { return helpers::BuildPath::_Instance().ResourceFolder() + "downloads.part/"; }
 
 engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved, std::string successLine) {
     if (saved) *saved = false;
-    if (helpers::Trim(bundleName).empty()) co_return;  // an empty line of a list names nothing
+    if (helpers::Trim(bundleName).empty()) return {};  // an empty line of a list names nothing
     if (!rules.manifest) {
         if (std::string why = BundleNameRefusal(bundleName); !why.empty()) {
             engine::Log::Error("bundle name refused, " + why + ": " + bundleName);
-            co_return;
+            return {};
         }
     }
     const helpers::BuildPath& paths = helpers::BuildPath::_Instance();
     if (rules.partFolder.empty()) rules.partFolder = DownloadPartFolder();
     const std::string folder = rules.targetFolder.empty() ? paths.ResourceFolder() : rules.targetFolder;
     std::string line = successLine.empty() ? std::string() : successLine + bundleName;
-    DownloadResult result;
-    co_await DownloadToFile(paths.FileNetFolder() + bundleName, folder + bundleName, bundleName, std::move(rules),
-                            &result, std::move(line));
-    if (!result.requestError.empty()) engine::Log::Error("资源名不存在：" + result.requestError);
-    if (saved) *saved = result.saved;
+    rules.saved = saved;
+    rules.failedRequestLine = "资源名不存在：";
+    return DownloadToFile(paths.FileNetFolder() + bundleName, folder + bundleName, bundleName, std::move(rules),
+                          nullptr, std::move(line));
 }
 
 }  // namespace content

@@ -30,6 +30,10 @@ struct DownloadRules {
     // When given, every file the target and part folders held (by path): a download whose
     // target and resume note are not among them starts at once, without asking the disk first.
     std::shared_ptr<const std::unordered_set<std::string>> existing;
+    // When given, set to whether the file was saved, once the download ends.
+    bool* saved = nullptr;
+    // When not empty, a failed request is logged as this text and the request's error.
+    std::string failedRequestLine;
 };
 
 struct DownloadResult {
@@ -37,9 +41,10 @@ struct DownloadResult {
     std::string requestError;  // why the request failed; empty when it did not
 };
 
-// Fetches url into the file target (name: how the lines call it). A failed request is left to
-// the caller to report; every other refusal (digest, manifest, writing) has its own error line.
-// successLine, when not empty, is logged before saving.
+// Fetches url into the file target (name: how the lines call it); result may be null. A failed
+// request is reported as rules.failedRequestLine says (or left to the caller); every other
+// refusal (digest, manifest, writing) has its own error line. successLine, when not empty, is
+// logged before saving.
 engine::Routine DownloadToFile(std::string url, std::string target, std::string name, DownloadRules rules,
                                DownloadResult* result, std::string successLine = {});
 
@@ -48,9 +53,11 @@ std::string DownloadPartFolder();
 
 // Fetches the server's file of that name (under the platform folder) to the same name in the
 // resource folder, growing in the folder's "downloads.part/"; *saved (when given) tells whether
-// it was saved. A name the folder may not take is refused before any request (the platform manifest is downloaded with
-// rules.manifest); a failed request is logged "资源名不存在：" with its error text.
-// successLine, when not empty, is logged with the name before saving.
+// it was saved, once the routine has ended. A name the folder may not take is refused before
+// any request (the platform manifest is downloaded with rules.manifest), and the routine is
+// empty; a failed request is logged "资源名不存在：" with its error text. successLine, when not
+// empty, is logged with the name before saving. The routine is the download's own: a run of
+// downloads costs no frame of a wrapping routine per bundle.
 engine::Routine DownloadBundle(std::string bundleName, DownloadRules rules, bool* saved,
                                std::string successLine = {});
 

@@ -485,8 +485,9 @@ Routine HotUpdate::DownloadUpdateList() {
     struct Download {
         std::string entry;
         std::uint64_t bytes = 0;
-        bool done = false;
+        engine::RoutineHandle routine;  // the download's own: done when it no longer runs
         bool saved = false;
+        bool done() const { return !routine.IsRunning(); }
     };
     std::uint64_t totalBytes = 0, doneBytes = 0;
     for (const std::string& entry : entries)
@@ -506,18 +507,16 @@ Routine HotUpdate::DownloadUpdateList() {
         const std::string trimmed = helpers::Trim(entry);
         const std::string name = helpers::Trim(helpers::FirstField(trimmed));
         if (auto listed = ReleaseEntry(name)) download->bytes = listed->size;
-        downloads_.push_back(StartCoroutine(
-            [](HotUpdate* self, std::shared_ptr<Download> d, std::string name, std::string md5) -> Routine {
-                co_await self->DownloadResource(std::move(name), std::move(md5), &d->saved);
-                d->done = true;
-            }(this, download, name, helpers::Trim(helpers::SecondField(trimmed).value_or("")))));
+        download->routine =
+            StartCoroutine(DownloadResource(name, helpers::Trim(helpers::SecondField(trimmed).value_or("")), &download->saved));
+        downloads_.push_back(download->routine);
         running.push_back(std::move(download));
     };
     while (finished < total) {
         while (running.size() < width && next < entries.size()) start(entries[next++]);
-        co_await Wait::Until([&] { return std::any_of(running.begin(), running.end(), [](auto& d) { return d->done; }); });
+        co_await Wait::Until([&] { return std::any_of(running.begin(), running.end(), [](auto& d) { return d->done(); }); });
         for (auto& d : running) {
-            if (!d->done) continue;
+            if (!d->done()) continue;
             // By bytes of the release: one large bundle among small ones moves the bar as much
             // as it weighs.
             const long long percent = totalBytes > 0 ? static_cast<long long>(doneBytes * 100 / totalBytes)
@@ -535,7 +534,7 @@ Routine HotUpdate::DownloadUpdateList() {
             UpdateDownloadFileList(helpers::Trim(d->entry));
             recorded = true;
         }
-        std::erase_if(running, [](auto& d) { return d->done; });
+        std::erase_if(running, [](auto& d) { return d->done(); });
         std::erase_if(downloads_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
     }
     bool manifestSaved = false;
@@ -569,13 +568,13 @@ Routine HotUpdate::DownloadResource(std::string bundleName, std::string expected
         if (!rules.release) {
             Log::Error("bundle " + bundleName + " is not in the release index; not fetched");
             if (saved) *saved = false;
-            co_return;
+            return {};
         }
         rules.targetFolder = StagingFolder();
         rules.writeFault = &writeFault_;
         rules.existing = stagedFiles_;
     }
-    co_await DownloadBundle(std::move(bundleName), std::move(rules), saved);
+    return DownloadBundle(std::move(bundleName), std::move(rules), saved);
 }
 
 void HotUpdate::EndUpdateView() {

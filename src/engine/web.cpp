@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "engine/bundle.h"
 #include "engine/file_fault.h"
@@ -174,6 +175,25 @@ void WebRequest::WaitForActivity(int milliseconds) {
     }
     int events = 0;
     curl_multi_poll(p.multi, filesBusy ? &ready : nullptr, filesBusy ? 1 : 0, milliseconds, &events);
+}
+
+void WebRequest::MoveTransfers(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                               std::chrono::duration<double>(seconds));
+    auto& p = WebPoller::Get();
+    FileWorker* worker = World::Current().Existing<FileWorker>();
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+        const int left = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+        if (p.network.empty()) {
+            std::this_thread::sleep_until(until);
+            return;
+        }
+        int events = 0;
+        curl_multi_poll(p.multi, nullptr, 0, left, &events);
+        int running = 0;
+        curl_multi_perform(p.multi, &running);
+        if (worker) worker->WakeForPosted();  // for what the sinks handed over
+    }
 }
 
 std::shared_ptr<WebRequest> WebRequest::Make(const std::string& url, std::string method) {

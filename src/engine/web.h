@@ -116,6 +116,10 @@ public:
     // back, or milliseconds have passed. Returns at once when neither the network nor the file
     // worker has work, or a file read waits for the next poll.
     static void WaitForActivity(int milliseconds);
+    // For a loop waiting for its next frame: spends seconds moving the network's bytes (answers
+    // reach their sinks, a connection goes on to its next request) and sleeps the rest. Nothing
+    // completes here: completions stay for the next PollAll.
+    static void MoveTransfers(double seconds);
 
 private:
     struct Transfer;

@@ -395,6 +395,30 @@ TEST_F(WebTest, WaitForActivitySleepsUntilTheTransferMoves) {
     EXPECT_LT(polls, 40);
 }
 
+// A window's loop waiting for its next frame keeps the connection busy: requests queued on one
+// connection all go through during the wait, and the next frame completes every one of them,
+// where a plain sleep would let one answer through a frame.
+TEST_F(WebTest, TransfersMoveWhileTheLoopWaitsForItsFrame) {
+    WebRequest::settings().connectionsPerHost = 1;
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int i = 0; i < 20; ++i) {
+        requests.push_back(WebRequest::Get(site().Url("/hello")));
+        requests.back()->Send();
+    }
+    auto done = [&] { return std::count_if(requests.begin(), requests.end(), [](auto& r) { return r->isDone(); }); };
+    WebRequest::PollAll();
+    for (int wait = 0; wait < 40 && done() < 20; ++wait) {
+        const auto before = done();
+        WebRequest::MoveTransfers(0.25);
+        EXPECT_EQ(done(), before) << "completed outside a poll";
+        WebRequest::PollAll();
+        if (wait == 0) {
+            EXPECT_GT(done(), 10);
+        }
+    }
+    for (auto& r : requests) EXPECT_EQ(r->text(), "hello world");
+}
+
 TEST_F(WebTest, PostFormIsUrlEncodedInOrder) {
     auto req = WebRequest::PostForm(site().Url("/echo"), {{"name", "posttest"}, {"a b", "x&y=z/ü"}});
     Run(req);
