@@ -1,6 +1,7 @@
 #include "content/hot_update.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -632,13 +633,36 @@ Routine HotUpdate::UnZipAllFiles(std::string _path, std::string _outpath) {
         PackageRules rules;
         rules.manifestEntry = Paths().ManifestName();
         rules.versionEntry = versionFile;
-        unpacked_ = UnzipArchive(
-            _path, _outpath,
-            [this](std::size_t done, std::size_t total) {
+        // On the file worker; the frame loop shows how far it has come.
+        struct Unpack {
+            std::atomic<std::size_t> done{0}, total{0};
+            bool whole = false;
+            bool finished = false;  // main thread only
+        };
+        auto unpack = std::make_shared<Unpack>();
+        engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
+        worker.Post(worker.NewLane(), [unpack, _path, _outpath, rules]() -> engine::FileWorker::Completion {
+            const bool whole = UnzipArchive(_path, _outpath, [&unpack](std::size_t done, std::size_t total) {
+                unpack->total = total;
+                unpack->done = done;
+            }, rules);
+            return [unpack, whole] {
+                unpack->whole = whole;
+                unpack->finished = true;
+            };
+        });
+        std::size_t shown = 0;
+        engine::Wait unpacked = Wait::Until([this, unpack, shown]() mutable {
+            const std::size_t done = unpack->done, total = unpack->total;
+            if (total > 0 && done != shown) {
+                shown = done;
                 ShowStatus(Texts::Format("update.updating_percent", {std::to_string(WholePercent(done, total))}));
                 ShowProgress(static_cast<float>(done) / static_cast<float>(total));
-            },
-            rules);
+            }
+            return unpack->finished;
+        });
+        co_await unpacked;
+        unpacked_ = unpack->whole;
     }
     co_await Wait::EndOfFrame();
     Log::Info("unzip Success");
