@@ -54,9 +54,10 @@ public:
 private:
     testing_support::TempDir work_;
     fs::path served_;
-    testing_support::HttpServer server_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    // Last, so it stops before what its handlers write to goes.
+    testing_support::HttpServer server_;
 };
 
 class HotUpdateTest : public ::testing::Test {
