@@ -82,7 +82,7 @@ def main():
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {WIDTH}x{HEIGHT}x24", sys.executable] + sys.argv)
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
     floors = {mode: per_frame(lambda n, m=mode: cpu_and_wall([loop, str(WIDTH), str(HEIGHT), str(FPS), str(n), m]))[0]
-              for mode in ("surface", "renderer", "idle")}
+              for mode in ("surface", "renderer", "idle", "idle-audio")}
     play, _ = per_frame(lambda n: game_run(n, True))
     menu, wall = per_frame(lambda n: game_run(n, False))
     start, start_floor = window_start()
@@ -99,6 +99,9 @@ def main():
     print(f"ROW\t{case}\t{play * 1000:.2f}\tsurface fill+present loop\t{floors['surface'] * 1000:.2f}\t2.0")
     print(f"ROW\t{case}\t{play * 1000:.2f}\tGPU-style renderer loop\t{floors['renderer'] * 1000:.2f}\t2.0")
     print(f"ROW\tstatic main menu, CPU a frame\t{menu * 1000:.3f}\tpoll-and-sleep loop\t{floors['idle'] * 1000:.3f}\t1.5")
+    # The game keeps its mixer's device open (silence included), which the loop above does not.
+    print(f"ROW\tstatic main menu, CPU a frame\t{menu * 1000:.3f}\tsame + audio device open\t"
+          f"{floors['idle-audio'] * 1000:.3f}\t1.5")
     print(f"ROW\tstart to MainMenu Show, window\t{start * 1000:.1f}\tsurface+audio floor\t{start_floor * 1000:.1f}\t1.5")
     print(f"ROW\tsettings save, main thread\t{save:.4f}\tbudget\t0.3\t1.0")
 
