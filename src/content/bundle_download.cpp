@@ -207,8 +207,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     // on the lane meanwhile; the others first learn what the earlier start left.
     const bool fresh = f->fresh =
         rules.existing && !rules.existing->count(target) && !rules.existing->count(f->sidecar);
-    // Each wait is made before it is awaited: GCC 12 destroys the captures of a lambda written
-    // inside a co_await expression twice.
+    // Each wait is made before it is awaited (see FileWorker::Run).
     engine::Wait prepared = worker.Run(lane, [f, folders = Folders(), fresh] { Prepare(*f, *folders, fresh); });
     if (!fresh) {
         co_await prepared;

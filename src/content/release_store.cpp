@@ -243,8 +243,7 @@ engine::Routine SwitchToStaged(std::string* error) {
     engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
     const Place at = Here();
     auto staged = std::make_shared<Staged>();
-    // Each wait is made before it is awaited: GCC 12 destroys the captures of a lambda written
-    // inside a co_await expression twice.
+    // Each wait is made before it is awaited (see FileWorker::Run).
     engine::Wait listed = worker.Run([staged, at] { *staged = ListStaged(at); });
     co_await listed;
     if (!staged->error.empty()) co_return void(*error = staged->error);

@@ -74,16 +74,12 @@ void FileWorker::RunCompletions() {
         std::lock_guard lock(mutex_);
         if (done_.empty()) return;
         ready.swap(done_);
+        busy_ -= ready.size();
         std::uint64_t count;
         if (readyFd_ >= 0) (void)!::read(readyFd_, &count, sizeof count);
     }
-    for (Completion& completion : ready) {
-        {
-            std::lock_guard lock(mutex_);
-            --busy_;
-        }
+    for (Completion& completion : ready)
         if (completion) completion();
-    }
 }
 
 std::size_t FileWorker::busy() const {

@@ -43,7 +43,9 @@ public:
     // call it.
     void WakeForPosted();
     // Posts job to a lane (a new one when none is given) and answers the wait a routine awaits:
-    // it ends on the main thread once the job has run.
+    // it ends on the main thread once the job has run. Make the wait in a statement of its own
+    // and then await it: GCC 12 destroys the captures of a lambda written inside a co_await
+    // expression twice.
     Wait Run(std::function<void()> job);
     Wait Run(Lane lane, std::function<void()> job);
     // Runs the completions that are ready; the frame hook calls it.
