@@ -1,6 +1,7 @@
 #include "app/front_end.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "boot/register_components.h"
 #include "engine/application.h"
 #include "engine/audio.h"
+#include "engine/frame_pace.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -112,9 +114,16 @@ public:
             if (waiting) CheckWait();
             // Between frames the transfers keep moving: a connection takes its next request the
             // moment an answer ends, not at the next frame.
-            if (!options_.headless)
-                dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate(),
-                                                [](double seconds) { engine::WebRequest::MoveTransfers(seconds); });
+            if (!options_.headless) {
+                engine::FramePace* pace = world_.Existing<engine::FramePace>();
+                const bool hurried = pace && pace->TakeHurried();
+                dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate(), [hurried](double seconds) {
+                    if (hurried)
+                        engine::WebRequest::WaitForActivity(static_cast<int>(std::ceil(seconds * 1000)));
+                    else
+                        engine::WebRequest::MoveTransfers(seconds);
+                });
+            }
             else if (waiting)  // a wait is on wall time: game time keeps to it
                 std::this_thread::sleep_until(started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                             std::chrono::duration<double>(options_.dt)));

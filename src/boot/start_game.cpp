@@ -5,6 +5,7 @@
 #include "content/lua_hotfix_mgr.h"
 #include "content/node_pool_mgr.h"
 #include "engine/engine_ui.h"
+#include "engine/frame_pace.h"
 #include "engine/input.h"
 #include "engine/launch_options.h"
 #include "engine/log.h"
@@ -41,6 +42,7 @@ void StartGame::Start() {
     Log::Info("device_width:" + helpers::FormatFloat(device_width));
     engine::GameObject* text = engine::GameObject::Find("progresstext");
     progresstext = engine::Ref<engine::Text>(text ? text->GetComponent<engine::Text>() : nullptr);
+    HurryStart(true);
     ads::SDKMGR::Instance()->Init();
     LoadAllModule();
     engine::Ref<StartGame> self(this);
@@ -70,6 +72,7 @@ void StartGame::OnPackageLoaded(bool value) {
     Log::Info(value ? "LoadUIPackageByPath Start true" : "LoadUIPackageByPath Start false");
     m_Loading = frame::UIPageMgr::Instance()->OpenPage("Loading");
     if (m_HotUpdate && m_IsHotUpdate) {
+        HurryStart(false);  // the update waits on the network and shows its progress at the frame rate
         Log::Info("HotUpdate.CheckUpdateClick");
         engine::Ref<StartGame> self(this);
         m_HotUpdate->CheckUpdateClick([self] {
@@ -88,7 +91,12 @@ void StartGame::OnHotUpdateFinished() {
     });
 }
 
-void StartGame::OnHotfixReady() { StartCoroutine(LoadLocalData()); }
+void StartGame::OnHotfixReady() {
+    HurryStart(true);
+    StartCoroutine(LoadLocalData());
+}
+
+void StartGame::HurryStart(bool on) { engine::World::Current().Owned<engine::FramePace>().Hurry(on); }
 
 engine::Routine StartGame::LoadLocalData() {
     Log::Info("LoadLocalData");
@@ -118,7 +126,10 @@ void StartGame::LoadScene(const std::string& _scenename) {
 engine::Routine StartGame::LoadSceneAsyn(std::string nextSceneName) {
     Log::Info("LoadSceneAsyn is nextSceneName:" + nextSceneName);
     async = engine::World::Current().scenes().LoadSceneAsync(nextSceneName);
-    if (!async) co_return;  // the scene manager has said why; the loading page stays
+    if (!async) {  // the scene manager has said why; the loading page stays
+        HurryStart(false);
+        co_return;
+    }
     async->allowSceneActivation = m_LoadSceneAuto;
     bool menuOpened = false;
     while (!async->isDone()) {
@@ -128,6 +139,7 @@ engine::Routine StartGame::LoadSceneAsyn(std::string nextSceneName) {
             menuOpened = true;
             frame::UIPageMgr::Instance()->ClosePage("Loading");
             frame::UIPageMgr::Instance()->OpenPage("MainMenu");
+            HurryStart(false);  // the player's first page: from here frames keep the rate
         }
     }
 }

@@ -53,6 +53,7 @@ private:
     void OnPackageLoaded(bool value);
     void OnHotUpdateFinished();
     void OnHotfixReady();
+    void HurryStart(bool on);
 };
 
 // The boot scene's start control: calls StartGame::OnStartClick when tapped (or on Return), for

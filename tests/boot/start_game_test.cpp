@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "content/hot_update.h"
 #include "content/register_components.h"
 #include "helpers/build_path.h"
 
 #include "engine/engine_ui.h"
+#include "engine/frame_pace.h"
 #include "engine/input.h"
 #include "engine/launch_options.h"
 #include "engine/register_components.h"
@@ -123,6 +125,34 @@ TEST_F(Boot, WithHotUpdateThePoolsWaitForTheUpdateAndTheHotfixLoader) {
     EXPECT_NE(engine::GameObject::Find("LuaHotfixModule"), nullptr);
     EXPECT_TRUE(MenuOpen());
 }
+
+// The start's own steps hurry the window's frames; the hot update, which waits on the network
+// and shows its progress, keeps the frame rate, and so does everything from the menu on.
+class BootPace : public Boot, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootPace, TheStartsOwnStepsHurryAndTheUpdateAndTheMenuKeepTheRate) {
+    const bool hotUpdate = GetParam();
+    if (hotUpdate) engine::LaunchOptions::Current().remoteBase = "file://" + h.dataDir() + "/remote/";
+    boot->m_IsHotUpdate = hotUpdate;
+    std::map<std::string, bool> hurriedAt;
+    int hook = engine::Log::AddHook([&](const std::string& text, const std::string&, engine::LogType) {
+        engine::FramePace* pace = engine::World::Current().Existing<engine::FramePace>();
+        hurriedAt.emplace(text, pace && pace->hurried());
+    });
+    bool active = h.RunUntil([&] { return GameSceneActive(); }, 600);
+    engine::Log::RemoveHook(hook);
+    ASSERT_TRUE(active);
+    EXPECT_TRUE(hurriedAt.at("loading Show"));
+    EXPECT_TRUE(hurriedAt.at("LoadLocalData"));
+    EXPECT_TRUE(hurriedAt.at("LoadSceneAsyn is nextSceneName:GameScene"));
+    if (hotUpdate) {
+        EXPECT_FALSE(hurriedAt.at("HotUpdate.CheckUpdateClick"));
+        EXPECT_FALSE(hurriedAt.at("LuaHotfixMgr Init"));
+    }
+    EXPECT_FALSE(h.world().Owned<engine::FramePace>().hurried());
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutHotUpdate, BootPace, ::testing::Bool());
 
 // The built-in resources without the pool table, copied once for the tests that need them.
 const std::string& ResourcesWithoutPoolTable() {
