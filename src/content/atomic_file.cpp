@@ -101,9 +101,10 @@ bool AtomicFileWriter::Commit(Durability durability) {
     return true;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error) {
+bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
+                           Durability durability) {
     AtomicFileWriter writer;
-    bool ok = writer.Open(path) && writer.Write(data, size) && writer.Commit();
+    bool ok = writer.Open(path) && writer.Write(data, size) && writer.Commit(durability);
     if (!ok) error = writer.error();
     return ok;
 }

@@ -57,7 +57,8 @@ private:
 bool MakeFolders(const std::string& folder, std::string* error);
 
 // The whole replacement in one call; false and *error set on failure.
-bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error);
+bool ReplaceFileAtomically(const std::string& path, const void* data, std::size_t size, std::string& error,
+                           Durability durability = Durability::Flushed);
 // The same, making the file's missing folders first.
 bool SaveFileMakingFolders(const std::string& path, const void* data, std::size_t size, std::string& error);
 

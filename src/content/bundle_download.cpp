@@ -343,6 +343,7 @@ engine::Routine DownloadToFile(std::string url, std::string target, std::string 
     }
     result->saved = true;
     if (rules.saved) *rules.saved = true;
+    if (rules.syncs) rules.syncs->Add(target);
 }
 
 std::string DownloadPartFolder() { return helpers::BuildPath::_Instance().ResourceFolder() + "downloads.part/"; }

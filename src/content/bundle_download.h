@@ -12,6 +12,8 @@
 
 namespace content {
 
+class StagedSyncs;
+
 struct DownloadRules {
     std::string expectedMd5;  // when given, bytes of another digest are not saved
     // When given, the release index's size and SHA-256 the bytes must have: the size bounds the
@@ -30,6 +32,8 @@ struct DownloadRules {
     // When given, every file the target and part folders held (by path): a download whose
     // target and resume note are not among them starts at once, without asking the disk first.
     std::shared_ptr<const std::unordered_set<std::string>> existing;
+    // When given, the saved file is put on disk in the background by these syncs.
+    std::shared_ptr<StagedSyncs> syncs;
     // When given, set to whether the file was saved, once the download ends.
     bool* saved = nullptr;
     // When not empty, a failed request is logged as this text and the request's error.

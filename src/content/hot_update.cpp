@@ -147,13 +147,14 @@ Routine HotUpdate::Pass() {
 
 Routine HotUpdate::PassSteps() {
     co_await FetchRelease();
-    if (!release_) co_return;
-    if (IsNeedExportAssetBundle()) {
+    if (release_ && IsNeedExportAssetBundle()) {
+        versionFetch_.reset();
         co_await DownloadAllReources(nullptr);
-    } else {
+    } else if (release_) {
         co_await CheckVersionFile(nullptr);
         co_await UpdateResource(nullptr);
     }
+    versionFetch_.reset();
 }
 
 void HotUpdate::RefuseRelease(const std::string& why) {
@@ -171,6 +172,9 @@ Routine HotUpdate::FetchRelease() {
     auto indexFetch =
         std::make_shared<BoundedFetch>(Paths().FileNetFolder() + kReleaseIndexName, engine::limits::kReleaseIndexBytes);
     auto signatureFetch = std::make_shared<BoundedFetch>(Paths().FileNetFolder() + kReleaseSignatureName, kSignatureBytes);
+    // With a manifest installed the pass compares version files, so the server's goes out too.
+    versionFetch_.reset();
+    if (FileExists(Paths().ResourceFolder() + Paths().ManifestName())) versionFetch_ = TakeVersionFetch();
     engine::Wait both = Wait::Until([indexFetch, signatureFetch] { return indexFetch->done() && signatureFetch->done(); });
     co_await both;
     std::string error = indexFetch->Error(engine::limits::kReleaseIndexBytes);
@@ -200,6 +204,15 @@ std::optional<ReleaseFile> HotUpdate::ReleaseEntry(const std::string& name) cons
     return file ? std::optional<ReleaseFile>(*file) : std::nullopt;
 }
 
+std::shared_ptr<WebRequest> HotUpdate::TakeVersionFetch() {
+    std::shared_ptr<WebRequest> request = std::move(versionFetch_);
+    if (!request) {
+        request = WebRequest::Get(Paths().FileNetFolder() + versionFile);
+        request->Send();
+    }
+    return request;
+}
+
 bool HotUpdate::VersionFileIsTheRelease(const std::string& text) {
     auto listed = ReleaseEntry(versionFile);
     if (listed && listed->size == text.size() &&
@@ -219,10 +232,11 @@ bool HotUpdate::InstalledIsCurrent(const std::string& name) const {
 }
 
 bool HotUpdate::WriteReleaseIndexFiles(const std::string& folder, const std::string& bytes,
-                                       const std::string& signature, std::string& error) {
+                                       const std::string& signature, std::string& error, Durability durability) {
     // The signature first: an index without its signature is not trusted, never the reverse.
-    return ReplaceFileAtomically(folder + kReleaseSignatureName, signature.data(), signature.size(), error) &&
-           ReplaceFileAtomically(folder + kReleaseIndexName, bytes.data(), bytes.size(), error);
+    return ReplaceFileAtomically(folder + kReleaseSignatureName, signature.data(), signature.size(), error,
+                                 durability) &&
+           ReplaceFileAtomically(folder + kReleaseIndexName, bytes.data(), bytes.size(), error, durability);
 }
 
 bool HotUpdate::WriteReleaseIndex(const std::string& folder) {
@@ -292,8 +306,9 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
 
 Routine HotUpdate::ListEveryRemoteBundle() {
     Log::Info("读取资源列表失败，localFilePath 不存在！");
-    auto remote = WebRequest::Get(Paths().FileNetFolder() + versionFile);
-    co_await remote->Send();
+    std::shared_ptr<WebRequest> remote = TakeVersionFetch();
+    engine::Wait answered = Wait::Until([remote] { return remote->isDone(); });
+    co_await answered;
     Log::Info("获取最新的Manifest 完成");
     if (Failed(*remote)) {
         Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
@@ -323,8 +338,9 @@ Routine HotUpdate::CompareVersionFiles() {
         co_return;
     }
     const std::string remoteUrl = Paths().FileNetFolder() + versionFile;
-    auto remote = WebRequest::Get(remoteUrl);
-    co_await remote->Send();
+    std::shared_ptr<WebRequest> remote = TakeVersionFetch();
+    engine::Wait answered = Wait::Until([remote] { return remote->isDone(); });
+    co_await answered;
     Log::Info("获取最新的Manifest " + remoteUrl);
     if (Failed(*remote)) {
         Log::Info("获取最新的Manifest失败！");
@@ -457,12 +473,14 @@ Routine HotUpdate::DownloadUpdateList() {
                 setup->error = "cannot stage the release: " + error;
                 return;
             }
-            if (!WriteReleaseIndexFiles(staging, bytes, signature, error)) {
+            // Not synced here: the switch syncs every staged file before it moves any.
+            if (!WriteReleaseIndexFiles(staging, bytes, signature, error, Durability::Renamed)) {
                 setup->error = "cannot write the release index: " + error;
                 return;
             }
             const std::string installed = helpers::ReadTextFile(rf + versions).value_or("");
-            if (!ReplaceFileAtomically(staging + versions, installed.data(), installed.size(), error))
+            if (!ReplaceFileAtomically(staging + versions, installed.data(), installed.size(), error,
+                                       Durability::Renamed))
                 setup->versionError = error;
             for (const std::string& folder : {staging, parts}) {
                 std::error_code ec;
@@ -475,6 +493,7 @@ Routine HotUpdate::DownloadUpdateList() {
     if (!setup->error.empty()) co_return Log::Error(setup->error);
     if (!setup->versionError.empty()) Log::Error(setup->versionError);
     stagedFiles_ = setup->existing;
+    stagedSyncs_ = std::make_shared<StagedSyncs>(engine::World::Current().Owned<engine::FileWorker>());
     versionFolder = staging;
     // Stale bundles an interrupted run recorded as downloaded belong to the staged release;
     // fetched unless an earlier start staged them whole.
@@ -513,6 +532,11 @@ Routine HotUpdate::DownloadUpdateList() {
         downloads_.push_back(download->routine);
         running.push_back(std::move(download));
     };
+    // The manifest is staged like the bundles and goes in place with them at the switch, so it
+    // travels beside them instead of one round trip after the last.
+    bool manifestSaved = false;
+    engine::RoutineHandle manifest = StartCoroutine(DownloadResource(Paths().ManifestName(), {}, &manifestSaved));
+    downloads_.push_back(manifest);
     while (finished < total) {
         while (running.size() < width && next < entries.size()) start(entries[next++]);
         co_await Wait::Until([&] { return std::any_of(running.begin(), running.end(), [](auto& d) { return d->done(); }); });
@@ -538,8 +562,8 @@ Routine HotUpdate::DownloadUpdateList() {
         std::erase_if(running, [](auto& d) { return d->done(); });
         std::erase_if(downloads_, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
     }
-    bool manifestSaved = false;
-    co_await DownloadResource(Paths().ManifestName(), {}, &manifestSaved);
+    engine::Wait manifestFetched = Wait::Until([manifest] { return !manifest.IsRunning(); });
+    co_await manifestFetched;
     ShowStatus(Texts::Get("update.updated"));
     co_await Wait::Seconds(1.0);
     // With nothing recorded the lines in memory are not the file's; the copy is kept as it is.
@@ -553,7 +577,7 @@ Routine HotUpdate::DownloadUpdateList() {
                    "): the installed release stays, and what was verified is kept for the next start");
     } else {
         std::string error;
-        co_await SwitchToStaged(&error);
+        co_await SwitchToStaged(&error, stagedSyncs_);
         if (!error.empty()) Log::Error("cannot switch to the new release: " + error);
     }
     DeleteFile(rf + updateFilelist);
@@ -574,6 +598,7 @@ Routine HotUpdate::DownloadResource(std::string bundleName, std::string expected
         rules.targetFolder = StagingFolder();
         rules.writeFault = &writeFault_;
         rules.existing = stagedFiles_;
+        rules.syncs = stagedSyncs_;
     }
     return DownloadBundle(std::move(bundleName), std::move(rules), saved);
 }

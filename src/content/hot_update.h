@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "content/atomic_file.h"
 #include "content/hot_update_lists.h"
 #include "content/release_index.h"
 #include "content/resource_names.h"
@@ -16,9 +17,14 @@
 #include "engine/object.h"
 #include "frame/view.h"
 
+namespace engine {
+class WebRequest;
+}
+
 namespace content {
 
 class CodeModule;
+class StagedSyncs;
 
 class HotUpdate : public frame::View, public HotUpdateLists {
 public:
@@ -81,7 +87,8 @@ private:
     // Puts the release index beside the staged files, or, on the first run, into place.
     bool WriteReleaseIndex(const std::string& folder);
     static bool WriteReleaseIndexFiles(const std::string& folder, const std::string& bytes,
-                                       const std::string& signature, std::string& error);
+                                       const std::string& signature, std::string& error,
+                                       Durability durability = Durability::Flushed);
     // StartLoadData's steps before the manifest replacement.
     void EndUpdateView();
     // The version-file check without a local version file: every remote bundle is listed.
@@ -110,7 +117,13 @@ private:
     std::optional<ReleaseIndex> release_;
     // The files the staging and part folders held when this pass's downloads began.
     std::shared_ptr<const std::unordered_set<std::string>> stagedFiles_;
+    // The background syncs of what this pass staged.
+    std::shared_ptr<StagedSyncs> stagedSyncs_;
     std::string releaseBytes_, releaseSignature_;
+    // The server's version file, asked for beside the index and read only once the index that
+    // lists it is verified.
+    std::shared_ptr<engine::WebRequest> versionFetch_;
+    std::shared_ptr<engine::WebRequest> TakeVersionFetch();
     // The server's release is not the installed one: the run switches to it even when no
     // bundle is stale.
     bool releaseOwed_ = false;

@@ -153,8 +153,10 @@ void HotUpdateLists::SaveVersionFile() {
         if (written.insert(std::string(helpers::FirstField(line))).second) text += line + '\n';
     }
     // Replaced whole: a process killed meanwhile leaves the old version file or the new one.
+    // A staged one is synced with the rest of the staging at the switch.
     std::string error;
-    if (!ReplaceFileAtomically(path, text.data(), text.size(), error))
+    if (!ReplaceFileAtomically(path, text.data(), text.size(), error,
+                               versionFolder.empty() ? Durability::Flushed : Durability::Renamed))
         engine::Log::Error("cannot write file " + path + ": " + error);
 }
 

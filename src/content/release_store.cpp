@@ -41,9 +41,11 @@ engine::DurableFiles& Files() { return engine::DurableFiles::Current(); }
 // Where a switch works, read on the main thread for the jobs that do it.
 struct Place {
     std::string rf, staging, manifest;
+    // Where the files a switch replaces are set aside, removed once the switch is sealed.
+    std::string replaced;
 };
 
-Place Here() { return {RF(), StagingFolder(), helpers::BuildPath::_Instance().ManifestName()}; }
+Place Here() { return {RF(), StagingFolder(), helpers::BuildPath::_Instance().ManifestName(), RF() + ".replaced/"}; }
 
 // The list files and the index go last: until they move, the old ones describe the folder.
 int SwitchOrder(const std::string& name, const Place& at) {
@@ -109,6 +111,11 @@ void MoveStaged(const std::vector<std::string>& names, std::size_t first, std::s
                 moved.into.insert(f.parent_path().string());
             if (!MakeFolders(folder.string(), &moved.error)) return;
         }
+        // Renaming over the old file would free its blocks under the folder's lock, several
+        // times the cost of two plain renames; set aside, it is freed after the switch.
+        std::string aside = names[i];
+        std::replace(aside.begin(), aside.end(), '/', '%');
+        Files().Rename(to, at.replaced + aside);  // nothing there, or no folder for it: renamed over below
         if (int code = Files().Rename(from, to)) {
             moved.error = "cannot move " + from + " to " + to + ": " + std::strerror(code);
             return;
@@ -129,6 +136,12 @@ void SealSwitch(const Moved& moved, const Place& at) {
     fs::remove_all(at.staging, ec);  // what is left is only verified copies; a later pass drops them
 }
 
+// The files a switch set aside are no one's once it is sealed.
+void DropReplaced(const Place& at) {
+    std::error_code ec;
+    fs::remove_all(at.replaced, ec);
+}
+
 bool RollForward(const std::vector<std::string>& names, const Place& at, std::string& error) {
     Moved moved;
     MoveStaged(names, 0, 1, at, moved);
@@ -137,6 +150,7 @@ bool RollForward(const std::vector<std::string>& names, const Place& at, std::st
         return false;
     }
     SealSwitch(moved, at);
+    DropReplaced(at);
     return true;
 }
 
@@ -208,6 +222,9 @@ const InstalledRelease& Installed() {
     InstalledState& state = State();
     if (!state.loaded) {
         CompleteInterruptedSwitch();
+        // Files a switch set aside and a quit left behind.
+        if (const Place at = Here(); fs::exists(at.replaced))
+            engine::World::Current().Owned<engine::FileWorker>().PostBackground(0, [at] { DropReplaced(at); });
         state.release = Load();
         state.loaded = true;
     }
@@ -239,7 +256,21 @@ engine::Wait OnLanes(std::size_t lanes, std::function<void(std::size_t)> job) {
     return engine::Wait::Until([running] { return *running == 0; });
 }
 
-engine::Routine SwitchToStaged(std::string* error) {
+void StagedSyncs::Add(const std::string& path) {
+    worker_.PostBackground(lane_, [self = shared_from_this(), path] {
+        if (Files().SyncPath(path) == 0) {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            self->synced_.insert(path);
+        }
+    });
+}
+
+bool StagedSyncs::Synced(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return synced_.count(path) > 0;
+}
+
+engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedSyncs> syncs) {
     engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
     const Place at = Here();
     auto staged = std::make_shared<Staged>();
@@ -253,9 +284,10 @@ engine::Routine SwitchToStaged(std::string* error) {
     const std::size_t lanes = std::min(kLanes, std::max<std::size_t>(1, staged->names.size()));
     // Every staged file and folder is on disk before the journal names them.
     auto failures = std::make_shared<std::vector<std::string>>(lanes);
-    engine::Wait synced = OnLanes(lanes, [staged, at, failures](std::size_t lane) {
+    engine::Wait synced = OnLanes(lanes, [staged, at, failures, syncs](std::size_t lane) {
         for (std::size_t i = lane; i < staged->names.size(); i += kLanes) {
             const std::string path = at.staging + staged->names[i];
+            if (syncs && syncs->Synced(path)) continue;
             if (int code = Files().SyncPath(path)) {
                 (*failures)[lane] = "cannot sync " + path + ": " + std::strerror(code);
                 return;
@@ -275,6 +307,9 @@ engine::Routine SwitchToStaged(std::string* error) {
     });
     co_await written;
     if (!journaled->empty()) co_return void(*error = *journaled);
+    // The folder for what is set aside; without it every file is simply renamed over.
+    engine::Wait aside = worker.Run([at] { MakeFolders(at.replaced, nullptr); });
+    co_await aside;
     // The bundles in any order; the list files and the index after them, in their order.
     const auto last = std::find_if(staged->names.begin(), staged->names.end(),
                                    [&](const std::string& name) { return SwitchOrder(name, at) > 0; });
@@ -293,6 +328,8 @@ engine::Routine SwitchToStaged(std::string* error) {
         if (all->error.empty()) SealSwitch(*all, at);
     });
     co_await sealed;
+    // Freeing the replaced files' blocks waits for no one.
+    worker.PostBackground(worker.NewLane(), [at] { DropReplaced(at); });
     ForgetInstalled();
     if (!all->error.empty()) *error = all->error;
 }

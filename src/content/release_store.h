@@ -6,13 +6,19 @@
 // RF/.staging/ (each verified against the new index before it is renamed there), then moved
 // into place under RF/.staging/journal: a start that finds the journal completes the move
 // before anything reads the folder, so readers see the old release or the new one, never a mix.
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "content/release_index.h"
+#include "engine/file_worker.h"
 #include "engine/routine.h"
 
 namespace content {
+
+class StagedSyncs;
 
 // RF + ".staging/".
 std::string StagingFolder();
@@ -35,7 +41,25 @@ bool FileMatches(const std::string& path, const ReleaseFile& file);
 // the staging folder; the file work runs on the world's file worker. *error is set when a file
 // could not be synced (nothing moved) or moved (the journal stays, and the next start completes
 // the move).
-engine::Routine SwitchToStaged(std::string* error);
+// With syncs, the files those syncs have already put on disk are not synced again.
+engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedSyncs> syncs = nullptr);
+
+// Staged files put on disk in the background as they arrive, one at a time on a lane of their
+// own: on a slow link the disk keeps up and the switch has nothing left to sync; on a fast one
+// the switch syncs what the lane has not reached, many at a time. One per staging.
+class StagedSyncs : public std::enable_shared_from_this<StagedSyncs> {
+public:
+    explicit StagedSyncs(engine::FileWorker& worker) : worker_(worker), lane_(worker.NewLane()) {}
+    // Main thread, once path (a staged file that no longer changes) is in place.
+    void Add(const std::string& path);
+    bool Synced(const std::string& path) const;
+
+private:
+    engine::FileWorker& worker_;
+    const engine::FileWorker::Lane lane_;
+    mutable std::mutex mutex_;
+    std::unordered_set<std::string> synced_;
+};
 
 // Bundles read from RF must be the installed release's: a damaged one is refused at open (and
 // removed, so the next update fetches it again). Installed in the running world.

@@ -39,6 +39,7 @@ QUIZBOLT_FORWARD(curl, CURLMcode, curl_multi_cleanup, (CURLM* multi), (multi), C
 QUIZBOLT_FORWARD(curl, CURLMcode, curl_multi_add_handle, (CURLM* multi, CURL* handle), (multi, handle), CURLM_INTERNAL_ERROR)
 QUIZBOLT_FORWARD(curl, CURLMcode, curl_multi_remove_handle, (CURLM* multi, CURL* handle), (multi, handle), CURLM_INTERNAL_ERROR)
 QUIZBOLT_FORWARD(curl, CURLMcode, curl_multi_perform, (CURLM* multi, int* running), (multi, running), CURLM_INTERNAL_ERROR)
+QUIZBOLT_FORWARD(curl, CURLMcode, curl_multi_timeout, (CURLM* multi, long* milliseconds), (multi, milliseconds), CURLM_INTERNAL_ERROR)
 QUIZBOLT_FORWARD(curl, CURLMcode, curl_multi_poll,
                  (CURLM* multi, struct curl_waitfd extra[], unsigned int count, int timeoutMs, int* ready),
                  (multi, extra, count, timeoutMs, ready), CURLM_INTERNAL_ERROR)

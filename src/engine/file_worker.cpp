@@ -34,12 +34,22 @@ FileWorker::Lane FileWorker::NewLane() {
 
 void FileWorker::Post(Job job) { Post(0, std::move(job)); }
 
-void FileWorker::Post(Lane lane, Job job) {
+void FileWorker::Post(Lane lane, Job job) { Enqueue(lane, {std::move(job), true}); }
+
+void FileWorker::PostBackground(Lane lane, std::function<void()> job) {
+    Enqueue(lane, {[job = std::move(job)]() -> Completion {
+                       job();
+                       return nullptr;
+                   },
+                   false});
+}
+
+void FileWorker::Enqueue(Lane lane, Queued queued) {
     {
         std::lock_guard lock(mutex_);
         Queue& queue = lanes_[lane];
-        queue.jobs.push_back(std::move(job));
-        ++busy_;
+        if (queued.counted) ++busy_;
+        queue.jobs.push_back(std::move(queued));
         if (queue.scheduled) return;  // the thread running it takes this one next
         queue.scheduled = true;
         ready_.push_back(lane);
@@ -96,16 +106,18 @@ void FileWorker::Loop() {
         if (stopping_) return;
         const Lane lane = ready_.front();
         ready_.pop_front();
-        Job job = std::move(lanes_[lane].jobs.front());
+        Queued queued = std::move(lanes_[lane].jobs.front());
         lanes_[lane].jobs.pop_front();
         lock.unlock();
-        Completion completion = job();
-        job = nullptr;  // what it holds goes on this thread, not the main one
+        Completion completion = queued.job();
+        queued.job = nullptr;  // what it holds goes on this thread, not the main one
         lock.lock();
         if (stopping_) return;
-        const std::uint64_t one = 1;
-        if (done_.empty() && readyFd_ >= 0) (void)!::write(readyFd_, &one, sizeof one);
-        done_.push_back(std::move(completion));  // even when empty: it ends the job's busy count
+        if (queued.counted) {
+            const std::uint64_t one = 1;
+            if (done_.empty() && readyFd_ >= 0) (void)!::write(readyFd_, &one, sizeof one);
+            done_.push_back(std::move(completion));  // even when empty: it ends the job's busy count
+        }
         auto it = lanes_.find(lane);
         if (it->second.jobs.empty()) {
             lanes_.erase(it);

@@ -39,6 +39,10 @@ public:
     // the threads a frame, not one a job, which costs the most where threads are woken by a
     // virtual machine's processor.
     void Post(Lane lane, Job job);
+    // Work no one waits for (freeing old files, syncing ahead of a later batch): it hands
+    // nothing back and does not count in busy(), so a loop waiting for completions never waits
+    // on it.
+    void PostBackground(Lane lane, std::function<void()> job);
     // Wakes threads for the jobs posted since; the frame's end and WebRequest::WaitForActivity
     // call it.
     void WakeForPosted();
@@ -56,10 +60,15 @@ public:
     int readyFd() const { return readyFd_; }
 
 private:
+    struct Queued {
+        Job job;
+        bool counted = true;  // in busy_, ended by its completion
+    };
     struct Queue {
-        std::deque<Job> jobs;
+        std::deque<Queued> jobs;
         bool scheduled = false;  // in ready_ or running
     };
+    void Enqueue(Lane lane, Queued queued);
     void Loop();
 
     mutable std::mutex mutex_;

@@ -159,6 +159,18 @@ std::size_t WebRequest::activeCount() {
     return p.network.size() + files;
 }
 
+// Lets curl move what is ready. A transfer that ends hands its connection to a queued one,
+// which curl starts on its next call (a timer of zero), so it is called again while that holds.
+static void MoveReady(WebPoller& p, FileWorker* worker) {
+    for (int round = 0; round < 4; ++round) {
+        int running = 0;
+        curl_multi_perform(p.multi, &running);
+        long next = -1;
+        if (curl_multi_timeout(p.multi, &next) != CURLM_OK || next != 0) break;
+    }
+    if (worker) worker->WakeForPosted();  // for what the sinks handed over
+}
+
 void WebRequest::WaitForActivity(int milliseconds) {
     auto& p = WebPoller::Get();
     FileWorker* worker = World::Current().Existing<FileWorker>();
@@ -175,6 +187,9 @@ void WebRequest::WaitForActivity(int milliseconds) {
     }
     int events = 0;
     curl_multi_poll(p.multi, filesBusy ? &ready : nullptr, filesBusy ? 1 : 0, milliseconds, &events);
+    // What woke the wait moves now: a connection whose answer just ended takes its next
+    // request before the frame runs, not after it.
+    MoveReady(p, worker);
 }
 
 void WebRequest::MoveTransfers(double seconds) {
@@ -190,9 +205,7 @@ void WebRequest::MoveTransfers(double seconds) {
         }
         int events = 0;
         curl_multi_poll(p.multi, nullptr, 0, left, &events);
-        int running = 0;
-        curl_multi_perform(p.multi, &running);
-        if (worker) worker->WakeForPosted();  // for what the sinks handed over
+        MoveReady(p, worker);
     }
 }
 

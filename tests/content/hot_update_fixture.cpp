@@ -65,11 +65,32 @@ ResourceServer::ResourceServer() : served_(work_ / "served") {
     server_.routes().set_mount_point("/", served_.string());
     // An idle kept-alive connection would hold the server's shutdown for its whole time-out.
     server_.routes().set_keep_alive_max_count(1);
+    server_.routes().set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+        std::unique_lock lock(mutex_);
+        asked_.insert(req.path);
+        arrived_.notify_all();
+        if (auto hold = holds_.find(req.path); hold != holds_.end()) {
+            const std::string awaited = hold->second;
+            if (!arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return asked_.count(awaited) > 0; }))
+                waitedOut_ = true;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     server_.routes().set_logger([this](const httplib::Request& req, const httplib::Response&) {
         std::lock_guard lock(mutex_);
         requests_.push_back(req.path);
     });
     EXPECT_TRUE(server_.Start());
+}
+
+void ResourceServer::Hold(const std::string& held, const std::string& awaited) {
+    std::lock_guard lock(mutex_);
+    holds_[held] = awaited;
+}
+
+bool ResourceServer::holdWaitedOut() {
+    std::lock_guard lock(mutex_);
+    return waitedOut_;
 }
 
 void ResourceServer::Sign(long long release, const std::string& secretHex) {

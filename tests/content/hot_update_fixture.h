@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <condition_variable>
 #include <map>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,12 +52,20 @@ public:
     std::vector<std::string> Requests();
     void ClearRequests();
     int CountRequests(const std::string& path);
+    // The answer to held waits until a request for awaited has come, at most 5 s: a client that
+    // asks for the two one after the other waits the hold out. Whether one did so far.
+    void Hold(const std::string& held, const std::string& awaited);
+    bool holdWaitedOut();
 
 private:
     testing_support::TempDir work_;
     fs::path served_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::condition_variable arrived_;
+    std::set<std::string> asked_;  // paths whose request has come
+    std::map<std::string, std::string> holds_;  // held path -> the path awaited
+    bool waitedOut_ = false;
     // Last, so it stops before what its handlers write to goes.
     testing_support::HttpServer server_;
 };

@@ -107,6 +107,31 @@ TEST_F(InstalledTest, OnlyTheChangedBundleIsDownloaded) {
     EXPECT_EQ(server.CountRequests("/AssetsResources/Win/luabundle.ab"), 0);
 }
 
+// Requests that need not wait for each other travel together: the version file goes out with
+// the release index (it is read only once the index is verified), the manifest with the bundles
+// (it is staged with them and moves at the switch). The server holds the first answer until the
+// second is asked for; a client asking one after the other would wait the hold out.
+struct Together {
+    const char* held;
+    const char* awaited;
+};
+void PrintTo(const Together& t, std::ostream* os) { *os << t.held << " with " << t.awaited; }
+class TogetherTest : public InstalledTest, public ::testing::WithParamInterface<Together> {};
+
+TEST_P(TogetherTest, IsAskedForBeforeTheOtherIsAnswered) {
+    PublishWith("luabundle.ab", "lua v2");
+    server.Hold(std::string("/AssetsResources/Win/") + GetParam().held,
+                std::string("/AssetsResources/Win/") + GetParam().awaited);
+    ASSERT_TRUE(RunPass());
+    EXPECT_FALSE(server.holdWaitedOut());
+    ExpectBundlesMatchServer(Names(kContent));
+    ExpectBundlesMatchServer({"Win", "versionfile"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, TogetherTest,
+                         ::testing::Values(Together{"release.json", "versionfile"}, Together{"luabundle.ab", "Win"}),
+                         [](const auto& info) { return std::string(info.index == 0 ? "VersionFile" : "Manifest"); });
+
 TEST_F(InstalledTest, WithoutALocalVersionFileEveryBundleIsFetchedOnceAndRecorded) {
     fs::remove(RF() + "versionfile");
     ASSERT_TRUE(RunPass());

@@ -82,6 +82,28 @@ TEST(FileWorker, CompletionsRunOnTheMainThreadAndWakeTheLoop) {
     EXPECT_EQ(::poll(&ready, 1, 0), 0);
 }
 
+// Background work runs like any job but hands nothing back: the loop, which waits only while
+// completions are due, does not wait for it, and its end leaves nothing for a frame to run.
+TEST(FileWorker, BackgroundWorkIsNotWaitedFor) {
+    Harness h;
+    FileWorker& worker = h.world().Owned<FileWorker>();
+    std::promise<void> go, done;
+    std::shared_future<void> released = go.get_future().share();
+    worker.PostBackground(worker.NewLane(), [released, &done] {
+        released.wait();
+        done.set_value();
+    });
+    worker.WakeForPosted();
+    EXPECT_EQ(worker.busy(), 0u);
+    const auto before = std::chrono::steady_clock::now();
+    engine::WebRequest::WaitForActivity(20000);  // returns at once: nothing is due
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(15));
+    go.set_value();
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    pollfd ready{worker.readyFd(), POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 100), 0);
+}
+
 // A routine that awaits Run goes on after the job has run, with what it left.
 TEST(FileWorker, ARoutineAwaitsAJob) {
     Harness h;
