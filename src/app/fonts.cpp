@@ -78,14 +78,28 @@ FontFaces FindCjkFonts() {
 }
 
 Fonts::~Fonts() {
+    if (preload_.joinable()) preload_.join();
     for (auto& [key, open] : open_) TTF_CloseFont(open.font);
     if (ttfStarted_) TTF_Quit();
 }
 
-const FontFaces& Fonts::Faces() {
-    if (!faces_) {
+void Fonts::Preload() {
+    if (faces_ || preload_.joinable()) return;
+    preload_ = std::thread([this] {
         faces_ = FindCjkFonts();
-        if (!faces_->usable()) engine::Log::Error(MissingFontMessage());
+        if (!faces_->usable()) return;  // said at the first use, on the main thread
+        constexpr int kFirstSize = 20;  // any: each use sets its own
+        Open(faces_->regular, kFirstSize, 0);
+        if (!faces_->bold.file.empty()) Open(faces_->bold, kFirstSize, 0);
+    });
+}
+
+const FontFaces& Fonts::Faces() {
+    if (preload_.joinable()) preload_.join();
+    if (!faces_) faces_ = FindCjkFonts();
+    if (!faces_->usable() && !missingSaid_) {
+        engine::Log::Error(MissingFontMessage());
+        missingSaid_ = true;
     }
     return *faces_;
 }

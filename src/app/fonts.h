@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 typedef struct _TTF_Font TTF_Font;
@@ -36,6 +37,9 @@ public:
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
     bool usable() { return Faces().usable(); }
+    // Looks the faces up and opens them on a thread of their own while the caller goes on (a
+    // window's start, whose SDL start takes longer); the first use waits for it.
+    void Preload();
 
     // The face for text of that size: the bold face, or the regular one, good until the next
     // Get or Outlined of the same face. Null when the font cannot be opened (logged once).
@@ -62,6 +66,8 @@ private:
     std::map<std::pair<bool, int>, Sized> open_;  // bold face, outline
     bool ttfStarted_ = false;
     bool failed_ = false;
+    bool missingSaid_ = false;
+    std::thread preload_;  // touches the members above until joined
 };
 
 }  // namespace app

@@ -268,12 +268,13 @@ int Main(int argc, char** argv) {
     engine::Application::SetTargetFrameRate(o.fps);
 
     SdlSession sdl;
+    Fonts fonts;
+    if (!o.headless) fonts.Preload();  // beside SDL's start
     std::string sdlError;
     if (!o.headless && !sdl_session::Start(true, sdlError)) {
         engine::Log::Error("SDL cannot start: " + sdlError);
         return 1;
     }
-    Fonts fonts;
     if (!o.headless && !fonts.usable()) return 1;  // a window always shows text
     std::unique_ptr<Display> display = OpenDisplay(o.headless ? "offscreen" : "window", o.width, o.height, fonts, o.sizeGiven);
     if (!display) return 1;

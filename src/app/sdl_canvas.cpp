@@ -96,10 +96,18 @@ SDL_Texture* SdlCanvas::Ring(int radius, int thickness) {
     if (!s) return nullptr;
     float outer = static_cast<float>(radius), inner = thickness > 0 ? std::max(0.0f, outer - thickness) : 0.0f;
     auto* px = static_cast<Uint32*>(s->pixels);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            auto a = static_cast<Uint8>(std::lround(255 * Coverage(float(x), float(y), outer, outer, inner)));
-            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, a);
+    const int stride = s->pitch / 4;
+    const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 0);
+    const int alphaShift = s->format->Ashift;
+    // One quarter is worked out and mirrored: the samples of a pixel and of its mirror image are
+    // the same distances from the centre.
+    for (int y = 0; y < radius; ++y)
+        for (int x = 0; x < radius; ++x) {
+            const float c = Coverage(float(x), float(y), outer, outer, inner);
+            const Uint32 a = c >= 1 ? 255 : c <= 0 ? 0 : static_cast<Uint32>(std::lround(255 * c));
+            const Uint32 pixel = white | (a << alphaShift);
+            const int top = y * stride, bottom = (size - 1 - y) * stride;
+            px[top + x] = px[top + size - 1 - x] = px[bottom + x] = px[bottom + size - 1 - x] = pixel;
         }
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);

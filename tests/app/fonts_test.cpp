@@ -120,7 +120,8 @@ TEST_F(WidenedBold, StrokesGrowInEveryDirection) {
 }
 
 // One font serves every size of its face: whatever size it was set to before, a text measures
-// as with the face opened for that size alone, and the outlined face is a font of its own.
+// as with the face opened for that size alone, and the outlined face is a font of its own. Faces
+// looked up and opened ahead on a thread of their own are the same faces.
 TEST(FontSizes, AFaceSetToEachSizeInTurnMeasuresAsOneOpenedForIt) {
     app::FontFaces faces = app::FindCjkFonts();
     if (!faces.usable()) GTEST_SKIP() << app::MissingFontMessage();
@@ -130,13 +131,15 @@ TEST(FontSizes, AFaceSetToEachSizeInTurnMeasuresAsOneOpenedForIt) {
         if (font) TTF_SizeUTF8(font, text, &w, &h);
         return std::pair{w, h};
     };
-    app::Fonts shared(faces);
+    app::Fonts shared(faces), preloaded;
+    preloaded.Preload();
     for (int pixels : {20, 48, 20, 33, 75, 14}) {
         app::Fonts alone(faces), outlined(faces);
         EXPECT_EQ(size(shared.Get(pixels, false)), size(alone.Get(pixels, false))) << pixels;
         EXPECT_EQ(size(shared.Get(pixels, true)), size(alone.Get(pixels, true))) << pixels << " bold";
         EXPECT_EQ(size(shared.Outlined(pixels, 2)), size(outlined.Outlined(pixels, 2))) << pixels << " outlined";
         EXPECT_EQ(size(shared.Get(pixels, false)), size(alone.Get(pixels, false))) << pixels << " after the outline";
+        EXPECT_EQ(size(preloaded.Get(pixels, true)), size(alone.Get(pixels, true))) << pixels << " preloaded";
     }
 }
 
