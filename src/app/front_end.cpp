@@ -117,6 +117,7 @@ public:
             if (!options_.headless) {
                 engine::FramePace* pace = world_.Existing<engine::FramePace>();
                 const bool hurried = pace && pace->TakeHurried();
+                if (!hurried && !audioOpened_) OpenAudio();
                 dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate(), [hurried](double seconds) {
                     if (hurried)
                         engine::WebRequest::WaitForActivity(static_cast<int>(std::ceil(seconds * 1000)));
@@ -180,6 +181,16 @@ private:
 
     bool Busy() const { return pending_ > 0 || wait_.has_value(); }
 
+    // The sound device opens once the start's own steps are done: they play nothing, and the
+    // first page shows the sooner. Until then the silent back end serves.
+    void OpenAudio() {
+        audioOpened_ = true;
+        auto mixer = MixerAudio::Open();
+        if (!mixer) return;
+        mixer->Suspend(away_.away());
+        engine::AudioBackend::Set(std::move(mixer));
+    }
+
     void CheckWait() {
         if (wait_->until()) {
             control_.Reply("ok " + wait_->command);
@@ -221,6 +232,7 @@ private:
     };
     std::optional<Waiting> wait_;  // a wait command running
     bool drewLast_ = false;
+    bool audioOpened_ = false;
 };
 
 // --file-log: the file logger runs from the boot to the end of the world, and writes what is
@@ -278,8 +290,6 @@ int Main(int argc, char** argv) {
     if (!o.headless && !fonts.usable()) return 1;  // a window always shows text
     std::unique_ptr<Display> display = OpenDisplay(o.headless ? "offscreen" : "window", o.width, o.height, fonts, o.sizeGiven);
     if (!display) return 1;
-    if (!o.headless)
-        if (auto mixer = MixerAudio::Open()) engine::AudioBackend::Set(std::move(mixer));
 
     int code = 0;
     {

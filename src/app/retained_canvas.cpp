@@ -129,10 +129,28 @@ void RetainedCanvas::AddDamage(const engine::Rect& r) {
     }
 }
 
+// An opaque clear, or an opaque rectangle over the whole area (its edges, rounded to pixels,
+// stay outside an area of whole pixels).
+bool RetainedCanvas::Covers(const Command& c, const engine::Rect& area) {
+    if (c.color.a != 255) return false;
+    if (c.kind == Kind::Clear) return true;
+    return c.kind == Kind::FillRect && c.rect.x <= area.x && c.rect.y <= area.y &&
+           c.rect.x + c.rect.w >= area.x + area.w && c.rect.y + c.rect.h >= area.y + area.h;
+}
+
 void RetainedCanvas::Replay(const engine::Rect& area) {
+    // What the last unclipped cover of the area hides is not drawn.
+    std::size_t first = 0;
+    for (std::size_t i = 0, open = 0; i < frame_.size(); ++i) {
+        const Command& c = frame_[i];
+        if (c.kind == Kind::PushClip) ++open;
+        else if (c.kind == Kind::PopClip) open -= open > 0;
+        else if (open == 0 && Covers(c, area)) first = i;
+    }
     target_.PushClip(area);
     int depth = 0;
-    for (Command& c : frame_) {
+    for (std::size_t i = first; i < frame_.size(); ++i) {
+        Command& c = frame_[i];
         if (c.kind == Kind::PushClip) {
             target_.PushClip(c.rect);
             ++depth;

@@ -56,6 +56,8 @@ private:
     const engine::Rect& Bounds(Command& command);
     void AddDamage(const engine::Rect& r);
     void Replay(const engine::Rect& area);
+    // Whether the command paints every pixel of area, whatever was there before.
+    static bool Covers(const Command& command, const engine::Rect& area);
 
     SdlCanvas& target_;
     std::vector<Command> frame_, last_;

@@ -223,8 +223,10 @@ const InstalledRelease& Installed() {
     if (!state.loaded) {
         CompleteInterruptedSwitch();
         // Files a switch set aside and a quit left behind.
-        if (const Place at = Here(); fs::exists(at.replaced))
-            engine::World::Current().Owned<engine::FileWorker>().PostBackground(0, [at] { DropReplaced(at); });
+        if (const Place at = Here(); fs::exists(at.replaced)) {
+            engine::FileWorker& worker = engine::World::Current().Owned<engine::FileWorker>();
+            worker.PostBackground(worker.NewLane(), [at] { DropReplaced(at); });
+        }
         state.release = Load();
         state.loaded = true;
     }

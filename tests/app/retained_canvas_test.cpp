@@ -36,6 +36,18 @@ Scene Screen(float bar, const char* label, bool badge = true, float clipTop = 15
     };
 }
 
+// The scene under an opaque rectangle over the whole canvas (or, clipped, over its left half
+// only), with a label on top.
+Scene Covered(Scene under, const char* label, bool clipped = false) {
+    return [=](engine::Canvas& c) {
+        under(c);
+        if (clipped) c.PushClip({0, 0, 100, 200});
+        c.FillRect({0, 0, 200, 200}, engine::Color::Hex(0x2A3350));
+        if (clipped) c.PopClip();
+        c.DrawText(label, {10, 80, 180, 30}, kText);
+    };
+}
+
 class RetainedCanvasTest : public ::testing::TestWithParam<Change> {
 protected:
     testing_support::SoftwareCanvas incremental_{app::FindCjkFonts(), 200};
@@ -73,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"TextChanges", Screen(160, "3"), Screen(160, "12"), 0.10f},
                       Change{"ShapeGoes", Screen(160, "3"), Screen(160, "3", false), 0.05f},
                       Change{"ClipMoves", Screen(160, "3"), Screen(160, "3", true, 170), 0.15f},
+                      Change{"UnderAnOpaqueCover", Covered(Screen(160, "3"), "7"), Covered(Screen(120, "3"), "8"), 0.15f},
+                      Change{"BesideACoverInAClip", Covered(Screen(160, "3"), "7", true),
+                             Covered(Screen(120, "3"), "7", true), 0.05f},
                       Change{"EverythingMoves", Screen(160, "3"),
                              [](engine::Canvas& c) {
                                  c.Clear(engine::Color::Hex(0x203050));

@@ -132,6 +132,19 @@ INSTANTIATE_TEST_SUITE_P(Requests, TogetherTest,
                          ::testing::Values(Together{"release.json", "versionfile"}, Together{"luabundle.ab", "Win"}),
                          [](const auto& info) { return std::string(info.index == 0 ? "VersionFile" : "Manifest"); });
 
+// The files a switch replaces are set aside and freed after it; what a quit left set aside is
+// freed at the next start.
+TEST_F(InstalledTest, ReplacedFilesAreFreedAfterTheSwitchAndALeftoverAtTheNextStart) {
+    PublishWith("luabundle.ab", "lua v2");
+    ASSERT_TRUE(RunPass());
+    ExpectBundlesMatchServer({"luabundle.ab"});
+    EXPECT_TRUE(RunUntil([&] { return !fs::exists(RF() + ".replaced"); }));
+    WriteFile(RF() + ".replaced/luabundle.ab", "lua v1");
+    content::ForgetInstalled();
+    EXPECT_TRUE(content::Installed().trusted);
+    EXPECT_TRUE(RunUntil([&] { return !fs::exists(RF() + ".replaced"); }));
+}
+
 TEST_F(InstalledTest, WithoutALocalVersionFileEveryBundleIsFetchedOnceAndRecorded) {
     fs::remove(RF() + "versionfile");
     ASSERT_TRUE(RunPass());
