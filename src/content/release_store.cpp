@@ -47,6 +47,12 @@ struct Place {
 
 Place Here() { return {RF(), StagingFolder(), helpers::BuildPath::_Instance().ManifestName(), RF() + ".replaced/"}; }
 
+// The name a replaced file is set aside under: one folder, no sub-folders to make.
+std::string AsideName(const std::string& replaced, std::string name) {
+    std::replace(name.begin(), name.end(), '/', '%');
+    return replaced + name;
+}
+
 // The list files and the index go last: until they move, the old ones describe the folder.
 int SwitchOrder(const std::string& name, const Place& at) {
     if (name == kReleaseIndexName) return 4;
@@ -99,7 +105,7 @@ struct Moved {
 // Moves every step-th of the names, from the first; names already moved are gone from the
 // staging folder. Stops at the first failure.
 void MoveStaged(const std::vector<std::string>& names, std::size_t first, std::size_t step, const Place& at,
-                Moved& moved) {
+                Moved& moved, const StagedSyncs* syncs = nullptr) {
     for (std::size_t i = first; i < names.size() && moved.error.empty(); i += step) {
         const std::string from = at.staging + names[i], to = at.rf + names[i];
         std::error_code ec;
@@ -113,9 +119,8 @@ void MoveStaged(const std::vector<std::string>& names, std::size_t first, std::s
         }
         // Renaming over the old file would free its blocks under the folder's lock, several
         // times the cost of two plain renames; set aside, it is freed after the switch.
-        std::string aside = names[i];
-        std::replace(aside.begin(), aside.end(), '/', '%');
-        Files().Rename(to, at.replaced + aside);  // nothing there, or no folder for it: renamed over below
+        if (!syncs || !syncs->SetAside(names[i]))
+            Files().Rename(to, AsideName(at.replaced, names[i]));  // nothing there, or no folder for it: renamed over below
         if (int code = Files().Rename(from, to)) {
             moved.error = "cannot move " + from + " to " + to + ": " + std::strerror(code);
             return;
@@ -258,13 +263,26 @@ engine::Wait OnLanes(std::size_t lanes, std::function<void(std::size_t)> job) {
     return engine::Wait::Until([running] { return *running == 0; });
 }
 
+StagedSyncs::StagedSyncs(engine::FileWorker& worker)
+    : worker_(worker), lane_(worker.NewLane()), rf_(Here().rf), staging_(Here().staging), replaced_(Here().replaced) {
+    worker_.PostBackground(lane_, [replaced = replaced_] { MakeFolders(replaced, nullptr); });
+}
+
 void StagedSyncs::Add(const std::string& path) {
+    if (!path.starts_with(staging_)) return;
     worker_.PostBackground(lane_, [self = shared_from_this(), path] {
-        if (Files().SyncPath(path) == 0) {
-            std::lock_guard<std::mutex> lock(self->mutex_);
-            self->synced_.insert(path);
-        }
+        const std::string name = path.substr(self->staging_.size());
+        const bool synced = Files().SyncPath(path) == 0;
+        const bool setAside = Files().Link(self->rf_ + name, AsideName(self->replaced_, name)) == 0;
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        if (synced) self->synced_.insert(path);
+        if (setAside) self->setAside_.insert(name);
     });
+}
+
+bool StagedSyncs::SetAside(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return setAside_.count(name) > 0;
 }
 
 bool StagedSyncs::Synced(const std::string& path) const {
@@ -318,15 +336,15 @@ engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedS
     auto bundles = std::make_shared<std::vector<std::string>>(staged->names.begin(), last);
     auto lists = std::make_shared<std::vector<std::string>>(last, staged->names.end());
     auto moved = std::make_shared<std::vector<Moved>>(lanes);
-    engine::Wait spread = OnLanes(lanes, [bundles, at, moved, lanes](std::size_t lane) {
-        MoveStaged(*bundles, lane, lanes, at, (*moved)[lane]);
+    engine::Wait spread = OnLanes(lanes, [bundles, at, moved, lanes, syncs](std::size_t lane) {
+        MoveStaged(*bundles, lane, lanes, at, (*moved)[lane], syncs.get());
     });
     co_await spread;
     auto all = std::make_shared<Moved>();
     for (const Moved& lane : *moved) all->Add(lane);
-    engine::Wait sealed = worker.Run([lists, at, all] {
+    engine::Wait sealed = worker.Run([lists, at, all, syncs] {
         if (!all->error.empty()) return;
-        MoveStaged(*lists, 0, 1, at, *all);
+        MoveStaged(*lists, 0, 1, at, *all, syncs.get());
         if (all->error.empty()) SealSwitch(*all, at);
     });
     co_await sealed;

@@ -45,20 +45,25 @@ bool FileMatches(const std::string& path, const ReleaseFile& file);
 engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedSyncs> syncs = nullptr);
 
 // Staged files put on disk in the background as they arrive, one at a time on a lane of their
-// own: on a slow link the disk keeps up and the switch has nothing left to sync; on a fast one
-// the switch syncs what the lane has not reached, many at a time. One per staging.
+// own, and the installed files they will replace given a second name among those the switch
+// sets aside (so that moving over them frees nothing): on a slow link the disk keeps up and the
+// switch only moves; on a fast one the switch does what the lane has not reached, many at a
+// time. One per staging.
 class StagedSyncs : public std::enable_shared_from_this<StagedSyncs> {
 public:
-    explicit StagedSyncs(engine::FileWorker& worker) : worker_(worker), lane_(worker.NewLane()) {}
+    explicit StagedSyncs(engine::FileWorker& worker);
     // Main thread, once path (a staged file that no longer changes) is in place.
     void Add(const std::string& path);
     bool Synced(const std::string& path) const;
+    // Whether the installed file of that staged name already has its name among the set-aside.
+    bool SetAside(const std::string& name) const;
 
 private:
     engine::FileWorker& worker_;
     const engine::FileWorker::Lane lane_;
+    const std::string rf_, staging_, replaced_;
     mutable std::mutex mutex_;
-    std::unordered_set<std::string> synced_;
+    std::unordered_set<std::string> synced_, setAside_;
 };
 
 // Bundles read from RF must be the installed release's: a damaged one is refused at open (and

@@ -69,6 +69,9 @@ public:
     int Rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
     }
+    int Link(const std::string& from, const std::string& to) override {
+        return ::link(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
+    }
     int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
     int MakeFolder(const std::string& path) override {
         if (::mkdir(path.c_str(), 0755) == 0) return 0;

@@ -30,6 +30,7 @@
 //
 // Errors are values: each operation returns 0 or the errno value it failed with.
 #include <cstddef>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     virtual int Close(int handle) = 0;
     virtual int SyncFolder(const std::string& folder) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // A second name for the file at from (a hard link); a layer without them says ENOTSUP.
+    virtual int Link(const std::string& from, const std::string& to) {
+        (void)from;
+        (void)to;
+        return ENOTSUP;
+    }
     virtual int Remove(const std::string& path) = 0;
     // 0 also when the folder is already there.
     virtual int MakeFolder(const std::string& path) = 0;

@@ -91,6 +91,11 @@ public:
             N(to).names[toName] = id;
             break;
         }
+        case Op::Link: {
+            auto [to, toName] = Parent(r.target);
+            if (int id = Find(r.path); id >= 0 && to >= 0) N(to).names[toName] = id;
+            break;
+        }
         case Op::Remove: {
             auto [parent, name] = Parent(r.path);
             if (parent >= 0) N(parent).names.erase(name);
@@ -137,6 +142,7 @@ const char* OpName(PowerCutFiles::Op op) {
     case Op::SyncPath: return "sync path";
     case Op::SyncFolder: return "sync folder";
     case Op::Rename: return "rename";
+    case Op::Link: return "link";
     case Op::Remove: return "remove";
     case Op::MakeFolder: return "make folder";
     }
@@ -208,7 +214,7 @@ std::string PowerCutFiles::Describe(std::size_t point) const {
     if (point == 0) return "0: before any operation";
     const Record& r = records_.at(point - 1);
     std::string text = std::to_string(point) + ": after " + OpName(r.op) + " " + r.path;
-    if (r.op == Op::Rename) text += " -> " + r.target;
+    if (r.op == Op::Rename || r.op == Op::Link) text += " -> " + r.target;
     if (r.op == Op::Write) text += " (" + std::to_string(r.bytes.size()) + " bytes)";
     return text;
 }
@@ -306,6 +312,13 @@ int PowerCutFiles::Rename(const std::string& from, const std::string& to) {
     int code = Posix().Rename(from, to);
     std::string a, b;
     if (code == 0 && Inside(from, &a) && Inside(to, &b)) Add(Op::Rename, a, b);
+    return code;
+}
+
+int PowerCutFiles::Link(const std::string& from, const std::string& to) {
+    int code = Posix().Link(from, to);
+    std::string a, b;
+    if (code == 0 && Inside(from, &a) && Inside(to, &b)) Add(Op::Link, a, b);
     return code;
 }
 

@@ -48,14 +48,15 @@ public:
     int Close(int handle) override;
     int SyncFolder(const std::string& folder) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int Link(const std::string& from, const std::string& to) override;
     int Remove(const std::string& path) override;
     int MakeFolder(const std::string& path) override;
 
-    enum class Op { Open, Write, SyncFile, SyncPath, SyncFolder, Rename, Remove, MakeFolder };
+    enum class Op { Open, Write, SyncFile, SyncPath, SyncFolder, Rename, Link, Remove, MakeFolder };
     struct Record {
         Op op;
         std::string path;    // relative to root
-        std::string target;  // rename
+        std::string target;  // rename, link
         std::string bytes;   // write
         bool truncate = false;
         int handle = -1;
