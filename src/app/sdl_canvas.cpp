@@ -296,8 +296,8 @@ engine::Rect SdlCanvas::TextRect(std::string_view utf8, const engine::Rect& box,
 
 glm::vec2 SdlCanvas::MeasureText(std::string_view utf8, const engine::TextStyle& style) {
     const int size = static_cast<int>(std::lround(style.size));
+    if (auto it = measured_.find(TextKeyView{utf8, size, style.bold, 0}); it != measured_.end()) return it->second;
     TextKey key{std::string(utf8), size, style.bold, 0};
-    if (auto it = measured_.find(key); it != measured_.end()) return it->second;
     TTF_Font* font = fonts_.Get(size, style.bold);
     int w = 0, h = 0;
     if (font) TTF_SizeUTF8(font, key.text.c_str(), &w, &h);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -45,7 +46,24 @@ private:
         int size;
         bool bold;
         int wrap;
-        auto operator<=>(const TextKey&) const = default;
+    };
+    // A key looked up without a copy of its text: a still frame measures every text it shows.
+    struct TextKeyView {
+        std::string_view text;
+        int size;
+        bool bold;
+        int wrap;
+    };
+    struct TextOrder {
+        using is_transparent = void;
+        static std::tuple<std::string_view, int, bool, int> Tie(const TextKey& k) { return {k.text, k.size, k.bold, k.wrap}; }
+        static std::tuple<std::string_view, int, bool, int> Tie(const TextKeyView& k) {
+            return {k.text, k.size, k.bold, k.wrap};
+        }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return Tie(a) < Tie(b);
+        }
     };
     struct TextTexture {
         SDL_Texture* texture;
@@ -65,10 +83,10 @@ private:
     SDL_Renderer* renderer_;
     Fonts& fonts_;
     std::map<std::pair<int, int>, SDL_Texture*> rings_;
-    std::map<TextKey, TextTexture> texts_;
+    std::map<TextKey, TextTexture, TextOrder> texts_;
     // Sizes of one-line texts (wrap 0): a text field measures its text every frame, and
     // shaping it each time was most of a static menu's frame.
-    std::map<TextKey, glm::vec2> measured_;
+    std::map<TextKey, glm::vec2, TextOrder> measured_;
     std::map<const void*, ImageEntry> images_;
     std::vector<SDL_Rect> clips_;
 };
