@@ -148,7 +148,7 @@ Routine HotUpdate::Pass() {
 Routine HotUpdate::PassSteps() {
     co_await FetchRelease();
     if (release_ && IsNeedExportAssetBundle()) {
-        versionFetch_.reset();
+        versionFetch_.reset();  // this path compares no version files
         co_await DownloadAllReources(nullptr);
     } else if (release_) {
         co_await CheckVersionFile(nullptr);

@@ -275,7 +275,7 @@ void StagedSyncs::Add(const std::string& path) {
         const bool synced = Files().SyncPath(path) == 0;
         const bool setAside = Files().Link(self->rf_ + name, AsideName(self->replaced_, name)) == 0;
         std::lock_guard<std::mutex> lock(self->mutex_);
-        if (synced) self->synced_.insert(path);
+        if (synced) self->synced_.insert(name);
         if (setAside) self->setAside_.insert(name);
     });
 }
@@ -285,9 +285,9 @@ bool StagedSyncs::SetAside(const std::string& name) const {
     return setAside_.count(name) > 0;
 }
 
-bool StagedSyncs::Synced(const std::string& path) const {
+bool StagedSyncs::Synced(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return synced_.count(path) > 0;
+    return synced_.count(name) > 0;
 }
 
 engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedSyncs> syncs) {
@@ -306,8 +306,8 @@ engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedS
     auto failures = std::make_shared<std::vector<std::string>>(lanes);
     engine::Wait synced = OnLanes(lanes, [staged, at, failures, syncs](std::size_t lane) {
         for (std::size_t i = lane; i < staged->names.size(); i += kLanes) {
+            if (syncs && syncs->Synced(staged->names[i])) continue;
             const std::string path = at.staging + staged->names[i];
-            if (syncs && syncs->Synced(path)) continue;
             if (int code = Files().SyncPath(path)) {
                 (*failures)[lane] = "cannot sync " + path + ": " + std::strerror(code);
                 return;
@@ -324,12 +324,11 @@ engine::Routine SwitchToStaged(std::string* error, std::shared_ptr<const StagedS
         for (const std::string& name : staged->names) journal += name + "\n";
         journal += std::string(kJournalEnd) + "\n";
         ReplaceFileAtomically(at.staging + kJournal, journal.data(), journal.size(), *journaled);
+        // The folder for what is set aside; without it every file is simply renamed over.
+        MakeFolders(at.replaced, nullptr);
     });
     co_await written;
     if (!journaled->empty()) co_return void(*error = *journaled);
-    // The folder for what is set aside; without it every file is simply renamed over.
-    engine::Wait aside = worker.Run([at] { MakeFolders(at.replaced, nullptr); });
-    co_await aside;
     // The bundles in any order; the list files and the index after them, in their order.
     const auto last = std::find_if(staged->names.begin(), staged->names.end(),
                                    [&](const std::string& name) { return SwitchOrder(name, at) > 0; });

@@ -54,8 +54,9 @@ public:
     explicit StagedSyncs(engine::FileWorker& worker);
     // Main thread, once path (a staged file that no longer changes) is in place.
     void Add(const std::string& path);
-    bool Synced(const std::string& path) const;
-    // Whether the installed file of that staged name already has its name among the set-aside.
+    // By the staged file's name in the staging folder: whether it is on disk, and whether the
+    // installed file of that name already has its name among the set-aside.
+    bool Synced(const std::string& name) const;
     bool SetAside(const std::string& name) const;
 
 private:

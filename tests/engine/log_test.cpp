@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -22,8 +24,28 @@ protected:
     void SetUp() override { Log::SetEcho(false); }
 };
 
+constexpr int kThreads = 4, kEach = 2000;
+
+std::string Numbered(int thread, int line) { return "thread " + std::to_string(thread) + " line " + std::to_string(line); }
+
+// kThreads threads log kEach numbered lines each, at the given levels in turn; returns when all
+// are done.
+void LogFromThreads(const std::vector<LogType>& levels) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &levels] {
+            for (int i = 0; i < kEach; ++i) Log::Write(levels[static_cast<std::size_t>(i) % levels.size()], Numbered(t, i));
+        });
+    for (auto& th : threads) th.join();
+}
+
+void ExpectEveryNumberedLineOnce(const std::multiset<std::string>& seen) {
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i) EXPECT_EQ(seen.count(Numbered(t, i)), 1u);
+}
+
 TEST_F(LogTest, HookReceivesEveryMessageFromFourThreads) {
-    constexpr int kThreads = 4, kEach = 2000;
     std::mutex mutex;
     std::multiset<std::string> seen;
     int withStack = 0, infos = 0, warnings = 0, errors = 0;
@@ -33,25 +55,11 @@ TEST_F(LogTest, HookReceivesEveryMessageFromFourThreads) {
         if (!stack.empty()) ++withStack;
         (type == LogType::Info ? infos : type == LogType::Warning ? warnings : errors) += 1;
     });
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kEach; ++i) {
-                std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
-                if (i % 3 == 0) Log::Info(text);
-                else if (i % 3 == 1) Log::Warning(text);
-                else Log::Error(text);
-            }
-        });
-    }
-    for (auto& th : threads) th.join();
+    LogFromThreads({LogType::Info, LogType::Warning, LogType::Error});
     Log::RemoveHook(hook);
     Log::Info("after removal");
 
-    ASSERT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kEach));
-    for (int t = 0; t < kThreads; ++t)
-        for (int i = 0; i < kEach; ++i)
-            EXPECT_EQ(seen.count("thread " + std::to_string(t) + " line " + std::to_string(i)), 1u);
+    ExpectEveryNumberedLineOnce(seen);
     EXPECT_EQ(seen.count("after removal"), 0u);
     EXPECT_EQ(infos, kThreads * 667);
     EXPECT_EQ(warnings, kThreads * 667);
@@ -89,26 +97,12 @@ void ConcurrentHook(std::string_view text, std::string_view stack, LogType type)
 TEST_F(LogTest, TheConcurrentHookSeesEveryLineOfEveryThreadButNotItsOwn) {
     LogCapture capture;
     Log::SetConcurrentHook(&ConcurrentHook);
-    constexpr int kThreads = 4, kEach = 2000;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([t] {
-            for (int i = 0; i < kEach; ++i) {
-                std::string text = "thread " + std::to_string(t) + " line " + std::to_string(i);
-                if (i % 2 == 0) Log::Info(text);
-                else Log::Error(text);
-            }
-        });
-    }
-    for (auto& th : threads) th.join();
+    LogFromThreads({LogType::Info, LogType::Error});
     Log::SetConcurrentHook(nullptr);
     Log::Info("after removal");
 
     std::lock_guard lock(concurrentMutex);
-    ASSERT_EQ(concurrentSeen.size(), static_cast<std::size_t>(kThreads * kEach));
-    for (int t = 0; t < kThreads; ++t)
-        for (int i = 0; i < kEach; ++i)
-            EXPECT_EQ(concurrentSeen.count("thread " + std::to_string(t) + " line " + std::to_string(i)), 1u);
+    ExpectEveryNumberedLineOnce(concurrentSeen);
     EXPECT_EQ(concurrentWithStack, kThreads * kEach / 2) << "errors carry stack text";
     // The hooks under the lock still see every line, and none that the concurrent hook logged.
     EXPECT_EQ(capture.Lines().size(), static_cast<std::size_t>(kThreads * kEach + 1));
