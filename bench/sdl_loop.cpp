@@ -1,20 +1,37 @@
 // The floors a window frame is measured against, for N frames of a window of the given size
 // kept to FPS by sleeping, as the game keeps its rate:
-//     sdl_loop WIDTH HEIGHT FPS FRAMES [surface|renderer|idle|idle-audio]
+//     sdl_loop WIDTH HEIGHT FPS FRAMES [surface|renderer|idle|idle-audio] [WARMUP]
+// Prints the CPU time (user and system, every thread) a frame took over the frames after the
+// first WARMUP (default 60), in microseconds, so start-up is not counted.
 // surface (the default): fills and presents the window's own surface in software, the game's
 // drawing path; renderer: clears and presents through an accelerated SDL renderer (GPU-style);
 // idle: only polls events and sleeps, drawing nothing after the first frame; idle-audio: the
 // same with an audio device open as the game's mixer opens it (44.1 kHz stereo, 1,024-sample
 // buffers), playing silence.
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 6) return 2;
+    if (argc < 5 || argc > 7) return 2;
     int width = std::atoi(argv[1]), height = std::atoi(argv[2]), fps = std::atoi(argv[3]), frames = std::atoi(argv[4]);
-    const char* mode = argc == 6 ? argv[5] : "surface";
+    const char* mode = argc >= 6 ? argv[5] : "surface";
+    const int warmup = argc == 7 ? std::atoi(argv[6]) : 60;
+    if (frames <= warmup) return 2;
     // The window system's own buffer, as the game asks for it (SDL would otherwise emulate the
     // window surface with a texture).
     if (std::strcmp(mode, "renderer") != 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -43,7 +60,9 @@ int main(int argc, char** argv) {
     const bool idle = audio || std::strcmp(mode, "idle") == 0;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    double steadyFrom = 0;
     for (int i = 0; i < frames; ++i) {
+        if (i == warmup) steadyFrom = CpuSeconds();
         for (SDL_Event e; SDL_PollEvent(&e);) {
         }
         if (renderer) {
@@ -60,6 +79,7 @@ int main(int argc, char** argv) {
         if (elapsed < 1.0 / fps) SDL_Delay(static_cast<Uint32>((1.0 / fps - elapsed) * 1000));
         last = SDL_GetPerformanceCounter();
     }
+    std::printf("%.2f\n", (CpuSeconds() - steadyFrom) * 1e6 / (frames - warmup));
     if (device) SDL_CloseAudioDevice(device);
     if (renderer) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

@@ -3,8 +3,9 @@
 window frame beside bench/sdl_loop filling and presenting the window's surface in software (the
 game's own drawing path) and beside the same through an SDL renderer (GPU-style, labelled so);
 the static main menu beside a loop that only polls and sleeps; CPU time (user and system,
-every thread) per frame over the frames between a short and a long run of each, so start-up
-cancels out. Then the start to "MainMenu Show" in a window beside bench/sdl_floor (window
+every thread) per frame over 300 frames once each is up and 60 frames more (the game counted
+through its control channel, the loop by itself), so start-up is not counted; the sides take
+turns run after run. Then the start to "MainMenu Show" in a window beside bench/sdl_floor (window
 surface and audio device, one frame), runs taking turns; and one answer's settings save on the
 main thread (bench/settings_save).
 
@@ -18,7 +19,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 from process_timing import time_to_line
 
@@ -27,42 +27,63 @@ runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 game = os.path.abspath(os.path.join(build, "src/app/quizbolt"))
 loop = os.path.abspath(os.path.join(build, "bench/sdl_loop"))
 WIDTH, HEIGHT, FPS = 1080, 1920, 60
-SHORT, LONG = 60, 360
+WARMUP, FRAMES = 60, 300  # frames before counting, and counted
 
 
-def cpu_and_wall(command):
-    """CPU seconds (user + system of the child and its threads) and wall seconds of one run."""
-    start = time.monotonic()
-    pid = os.fork()
-    if pid == 0:
-        devnull = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(devnull, 1)
-        os.dup2(devnull, 2)
-        os.execv(command[0], command)
-    _, status, usage = os.wait4(pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{command[0]} failed")
-    return usage.ru_utime + usage.ru_stime, time.monotonic() - start
+def thread_cpu(pid):
+    """CPU seconds every thread of pid has run so far (the scheduler's own count, in ns)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:  # a thread that just ended
+            pass
+    return total / 1e9
 
 
-def game_run(frames, play):
+def game_frame_cpu(play):
+    """CPU seconds (every thread) a frame of the game took over FRAMES frames, counted through its
+    control channel once the menu is up and WARMUP frames more."""
     with tempfile.TemporaryDirectory() as data:
-        script = os.path.join(data, "script.txt")
-        with open(script, "w") as f:
-            f.write("frames 30\n")
-            if play:
-                f.write("click MainMenu.btn_start1\n")
-            f.write(f"frames {frames}\nquit\n")
-        return cpu_and_wall([game, "--data-dir", data, "--size", f"{WIDTH}x{HEIGHT}", "--fps", str(FPS),
-                             "--ads", "complete", "--control", script])
+        p = subprocess.Popen([game, "--data-dir", data, "--size", f"{WIDTH}x{HEIGHT}", "--fps", str(FPS),
+                              "--ads", "complete", "--control", "-"],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+        def ask(command):
+            p.stdin.write(command + "\n")
+            p.stdin.flush()
+            answer = p.stdout.readline()
+            if not answer.startswith("ok"):
+                sys.exit(f"quizbolt answered {answer!r} to {command!r}")
+
+        ask("wait page MainMenu")
+        if play:
+            ask("click MainMenu.btn_start1")
+        ask(f"frames {WARMUP}")
+        cpu = thread_cpu(p.pid)
+        ask(f"frames {FRAMES}")
+        cpu = thread_cpu(p.pid) - cpu
+        ask("quit")
+        if p.wait() != 0:
+            sys.exit("quizbolt failed")
+    return cpu / FRAMES
 
 
-def per_frame(run):
-    short = [run(SHORT) for _ in range(runs)]
-    long = [run(LONG) for _ in range(runs)]
-    cpu = (statistics.median(c for c, _ in long) - statistics.median(c for c, _ in short)) / (LONG - SHORT)
-    wall = (statistics.median(w for _, w in long) - statistics.median(w for _, w in short)) / (LONG - SHORT)
-    return cpu, wall
+def loop_frame_cpu(mode):
+    """CPU seconds (every thread) a frame of bench/sdl_loop took after its first WARMUP frames."""
+    out = subprocess.run([loop, str(WIDTH), str(HEIGHT), str(FPS), str(WARMUP + FRAMES), mode, str(WARMUP)],
+                         check=True, capture_output=True, text=True).stdout
+    return float(out) / 1e6
+
+
+def medians_taking_turns(measures):
+    """name -> median over runs of measures[name](), each run measuring every side in turn."""
+    values = {name: [] for name in measures}
+    for _ in range(runs):
+        for name, measure in measures.items():
+            values[name].append(measure())
+    return {name: statistics.median(v) for name, v in values.items()}
 
 
 def window_start():
@@ -81,10 +102,11 @@ def main():
             sys.exit("needs xvfb-run (Debian package xvfb)")
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", f"-screen 0 {WIDTH}x{HEIGHT}x24", sys.executable] + sys.argv)
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
-    floors = {mode: per_frame(lambda n, m=mode: cpu_and_wall([loop, str(WIDTH), str(HEIGHT), str(FPS), str(n), m]))[0]
-              for mode in ("surface", "renderer", "idle", "idle-audio")}
-    play, _ = per_frame(lambda n: game_run(n, True))
-    menu, wall = per_frame(lambda n: game_run(n, False))
+    measures = {mode: lambda m=mode: loop_frame_cpu(m) for mode in ("surface", "renderer", "idle", "idle-audio")}
+    measures["play"] = lambda: game_frame_cpu(True)
+    measures["menu"] = lambda: game_frame_cpu(False)
+    floors = medians_taking_turns(measures)
+    play, menu = floors.pop("play"), floors.pop("menu")
     start, start_floor = window_start()
     print(f"cores: {os.cpu_count()}")
     print(f"window frame at {WIDTH}x{HEIGHT}, play page open: {play * 1000:.2f} ms CPU")

@@ -47,17 +47,40 @@ bool SameStyle(const engine::TextStyle& a, const engine::TextStyle& b) {
 
 }  // namespace
 
-bool RetainedCanvas::Command::operator==(const Command& o) const {
+bool RetainedCanvas::Command::Same(const Command& o, std::string_view otherText) const {
     return kind == o.kind && SameRect(rect, o.rect) && a == o.a && b == o.b && SameColor(color, o.color) &&
-           SameStyle(style, o.style) && text == o.text && texture == o.texture && pixels == o.pixels;
+           SameStyle(style, o.style) && text == otherText && texture == o.texture && pixels == o.pixels;
 }
 
-void RetainedCanvas::Begin() { frame_.clear(); }
+void RetainedCanvas::Begin() {
+    recorded_ = 0;
+    parted_ = false;
+}
 
 int RetainedCanvas::width() const { return target_.width(); }
 int RetainedCanvas::height() const { return target_.height(); }
 
-void RetainedCanvas::Record(Command command) { frame_.push_back(std::move(command)); }
+void RetainedCanvas::Record(Command command, std::string_view text) {
+    if (!parted_) {
+        if (recorded_ < last_.size() && last_[recorded_].Same(command, text)) {
+            ++recorded_;
+            return;
+        }
+        frame_.assign(last_.begin(), last_.begin() + static_cast<std::ptrdiff_t>(recorded_));
+        parted_ = true;
+    }
+    frame_.push_back(std::move(command));
+    frame_.back().text.assign(text);
+    ++recorded_;
+}
+
+std::vector<RetainedCanvas::Command>& RetainedCanvas::Current() {
+    if (!parted_ && recorded_ < last_.size()) {  // the frame ended early: its commands are last_'s head
+        frame_.assign(last_.begin(), last_.begin() + static_cast<std::ptrdiff_t>(recorded_));
+        parted_ = true;
+    }
+    return parted_ ? frame_ : last_;
+}
 
 void RetainedCanvas::Clear(engine::Color color) {
     Record({.kind = Kind::Clear, .color = color,
@@ -88,7 +111,7 @@ void RetainedCanvas::DrawImage(engine::Texture& texture, const engine::Rect& dst
 }
 
 void RetainedCanvas::DrawText(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style) {
-    Record({.kind = Kind::Text, .rect = box, .style = style, .text = std::string(utf8), .placed = false});
+    Record({.kind = Kind::Text, .rect = box, .style = style, .placed = false}, utf8);
 }
 
 const engine::Rect& RetainedCanvas::Bounds(Command& c) {
@@ -138,19 +161,19 @@ bool RetainedCanvas::Covers(const Command& c, const engine::Rect& area) {
            c.rect.x + c.rect.w >= area.x + area.w && c.rect.y + c.rect.h >= area.y + area.h;
 }
 
-void RetainedCanvas::Replay(const engine::Rect& area) {
+void RetainedCanvas::Replay(std::vector<Command>& frame, const engine::Rect& area) {
     // What the last unclipped cover of the area hides is not drawn.
     std::size_t first = 0;
-    for (std::size_t i = 0, open = 0; i < frame_.size(); ++i) {
-        const Command& c = frame_[i];
+    for (std::size_t i = 0, open = 0; i < frame.size(); ++i) {
+        const Command& c = frame[i];
         if (c.kind == Kind::PushClip) ++open;
         else if (c.kind == Kind::PopClip) open -= open > 0;
         else if (open == 0 && Covers(c, area)) first = i;
     }
     target_.PushClip(area);
     int depth = 0;
-    for (std::size_t i = first; i < frame_.size(); ++i) {
-        Command& c = frame_[i];
+    for (std::size_t i = first; i < frame.size(); ++i) {
+        Command& c = frame[i];
         if (c.kind == Kind::PushClip) {
             target_.PushClip(c.rect);
             ++depth;
@@ -182,28 +205,30 @@ void RetainedCanvas::Replay(const engine::Rect& area) {
 
 bool RetainedCanvas::Finish(bool everything) {
     damage_.clear();
+    std::vector<Command>& frame = Current();
     int w = width(), h = height();
     if (everything || w != lastWidth_ || h != lastHeight_) {
         AddDamage({0, 0, static_cast<float>(w), static_cast<float>(h)});
-    } else if (frame_.size() == last_.size()) {
-        for (std::size_t i = 0; i < frame_.size(); ++i)
-            if (!(frame_[i] == last_[i])) {
+    } else if (!parted_) {  // the same drawing as the last frame
+    } else if (frame.size() == last_.size()) {
+        for (std::size_t i = 0; i < frame.size(); ++i)
+            if (!(frame[i] == last_[i])) {
                 AddDamage(Bounds(last_[i]));
-                AddDamage(Bounds(frame_[i]));
+                AddDamage(Bounds(frame[i]));
             }
     } else {  // something came or went: what lies between the common start and end changed
         std::size_t head = 0, tail = 0;
-        while (head < frame_.size() && head < last_.size() && frame_[head] == last_[head]) ++head;
-        while (tail < frame_.size() - head && tail < last_.size() - head &&
-               frame_[frame_.size() - 1 - tail] == last_[last_.size() - 1 - tail])
+        while (head < frame.size() && head < last_.size() && frame[head] == last_[head]) ++head;
+        while (tail < frame.size() - head && tail < last_.size() - head &&
+               frame[frame.size() - 1 - tail] == last_[last_.size() - 1 - tail])
             ++tail;
         for (std::size_t i = head; i < last_.size() - tail; ++i) AddDamage(Bounds(last_[i]));
-        for (std::size_t i = head; i < frame_.size() - tail; ++i) AddDamage(Bounds(frame_[i]));
+        for (std::size_t i = head; i < frame.size() - tail; ++i) AddDamage(Bounds(frame[i]));
     }
-    for (const engine::Rect& area : damage_) Replay(area);
+    for (const engine::Rect& area : damage_) Replay(frame, area);
     lastWidth_ = w;
     lastHeight_ = h;
-    last_.swap(frame_);
+    if (parted_) last_.swap(frame_);
     return !damage_.empty();
 }
 

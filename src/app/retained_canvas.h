@@ -3,6 +3,7 @@
 // only where the two differ: a frame that changes nothing draws nothing, and one whose countdown
 // bar moved redraws the bar. The canvas it draws onto must keep its pixels between frames.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/canvas.h"
@@ -49,18 +50,25 @@ private:
         const void* pixels = nullptr;  // the texture's bytes: a changed image is another drawing
         engine::Rect bounds{};         // every pixel it may touch
         bool placed = true;            // false: a text's bounds, not yet worked out
-        bool operator==(const Command& other) const;
+        bool operator==(const Command& other) const { return Same(other, other.text); }
+        bool Same(const Command& other, std::string_view otherText) const;
     };
-    void Record(Command command);
+    // A frame is compared with the last as it is recorded, and copied only from where they part:
+    // a still frame writes and allocates nothing.
+    void Record(Command command, std::string_view text = {});
+    // The frame just recorded: the last one itself when the two never parted.
+    std::vector<Command>& Current();
     // A text is placed only when its bounds are asked for: a still frame asks for none.
     const engine::Rect& Bounds(Command& command);
     void AddDamage(const engine::Rect& r);
-    void Replay(const engine::Rect& area);
+    void Replay(std::vector<Command>& frame, const engine::Rect& area);
     // Whether the command paints every pixel of area, whatever was there before.
     static bool Covers(const Command& command, const engine::Rect& area);
 
     SdlCanvas& target_;
     std::vector<Command> frame_, last_;
+    std::size_t recorded_ = 0;  // commands of this frame so far
+    bool parted_ = false;       // whether this frame is in frame_, having left last_'s course
     std::vector<engine::Rect> damage_;
     int lastWidth_ = -1, lastHeight_ = -1;
 };

@@ -4,12 +4,13 @@
 // with SDL2_ttf and cached per string and size.
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/canvas.h"
@@ -54,15 +55,20 @@ private:
         bool bold;
         int wrap;
     };
-    struct TextOrder {
+    // Hashed: a still frame looks every text it shows up here.
+    struct TextHash {
         using is_transparent = void;
-        static std::tuple<std::string_view, int, bool, int> Tie(const TextKey& k) { return {k.text, k.size, k.bold, k.wrap}; }
-        static std::tuple<std::string_view, int, bool, int> Tie(const TextKeyView& k) {
-            return {k.text, k.size, k.bold, k.wrap};
+        template <class Key>
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = std::hash<std::string_view>{}(k.text);
+            return h ^ (static_cast<std::size_t>(k.size) * 0x9e3779b97f4a7c15ull + (k.bold ? 1u : 0u) + (static_cast<std::size_t>(k.wrap) << 1));
         }
+    };
+    struct TextEqual {
+        using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return Tie(a) < Tie(b);
+            return a.size == b.size && a.bold == b.bold && a.wrap == b.wrap && std::string_view(a.text) == b.text;
         }
     };
     struct TextTexture {
@@ -83,10 +89,10 @@ private:
     SDL_Renderer* renderer_;
     Fonts& fonts_;
     std::map<std::pair<int, int>, SDL_Texture*> rings_;
-    std::map<TextKey, TextTexture, TextOrder> texts_;
+    std::unordered_map<TextKey, TextTexture, TextHash, TextEqual> texts_;
     // Sizes of one-line texts (wrap 0): a text field measures its text every frame, and
     // shaping it each time was most of a static menu's frame.
-    std::map<TextKey, glm::vec2, TextOrder> measured_;
+    std::unordered_map<TextKey, glm::vec2, TextHash, TextEqual> measured_;
     std::map<const void*, ImageEntry> images_;
     std::vector<SDL_Rect> clips_;
 };

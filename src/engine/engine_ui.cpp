@@ -94,11 +94,12 @@ Rect ToSurface(const Rect& r) {
 }
 
 // Every active object of a canvas tree, parents before children.
-void Walk(GameObject* go, const std::function<void(GameObject*)>& visit) {
+// The visits only read the tree (hit tests and drawing), so the live child lists serve.
+template <class Visit>
+void Walk(GameObject* go, const Visit& visit) {
     if (!go->activeSelf()) return;
     visit(go);
-    auto kids = go->transform()->children();
-    for (Transform* k : kids) Walk(k->gameObject(), visit);
+    for (Transform* k : go->transform()->children()) Walk(k->gameObject(), visit);
 }
 
 }  // namespace
@@ -154,9 +155,10 @@ Rect RectTransform::ScreenRect() const {
     Sync();
     Rect r = rect();
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    const glm::mat4 toWorld = transform()->localToWorldMatrix();
     for (glm::vec2 c : {glm::vec2(r.x, r.y), glm::vec2(r.x + r.w, r.y), glm::vec2(r.x, r.y + r.h),
                         glm::vec2(r.x + r.w, r.y + r.h)}) {
-        glm::vec2 w = glm::vec2(transform()->TransformPoint({c, 0.0f}));
+        glm::vec2 w = glm::vec2(toWorld * glm::vec4(c, 0.0f, 1.0f));
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);
     }
@@ -552,8 +554,9 @@ void EventSystem::Draw() {
             if (!rt) return;
             Rect dst = ToSurface(rt->ScreenRect());
             float scale = std::abs(go->transform()->lossyScale().y);
-            for (Graphic* g : go->GetComponents<Graphic>())
+            go->ForEachComponent<Graphic>([&](Graphic* g) {
                 if (g->isActiveAndEnabled()) g->Draw(*surface, dst, scale);
+            });
         });
     }
 }

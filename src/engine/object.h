@@ -213,9 +213,14 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+        ForEachComponent<T>([&](T* t) { out.push_back(t); });
         return out;
+    }
+    // GetComponents without the list, for what runs every frame.
+    template <class T, class Visit>
+    void ForEachComponent(const Visit& visit) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) visit(t);
     }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;

@@ -138,8 +138,7 @@ void UIComponent::Draw(DrawContext& context) {
 }
 
 void UIComponent::DrawChildren(DrawContext& context) {
-    auto children = children_;  // drawing never changes the tree, but keep it safe
-    for (auto& c : children) {
+    for (auto& c : children_) {  // drawing only reads the tree
         if (!c->shown() || c->alpha() <= 0) continue;
         Xform local = c->LocalToParent();
         DrawContext child{context.canvas, {context.xform.Map(local.origin), context.xform.scale * local.scale},

@@ -77,6 +77,21 @@ TEST_P(RetainedCanvasTest, DrawsOnlyWhatChangedAndEndsAsAWholeRedraw) {
     change.after(retained);
     EXPECT_FALSE(retained.Finish(false)) << "an unchanged frame was drawn";
     EXPECT_TRUE(retained.damage().empty());
+
+    // Asked for everything (the window system lost its pixels), an unchanged frame is drawn whole.
+    incremental_.canvas().Clear(engine::Color::Hex(0xFF00FF));
+    retained.Begin();
+    change.after(retained);
+    EXPECT_TRUE(retained.Finish(true));
+    EXPECT_EQ(incremental_.Pixels(), whole_.Pixels()) << "a whole redraw of an unchanged frame differs";
+}
+
+// The screen with a mark drawn last.
+Scene Marked(Scene under) {
+    return [=](engine::Canvas& c) {
+        under(c);
+        c.FillRect({150, 20, 30, 30}, engine::Color::Hex(0xE5484D));
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Change{"BarShrinks", Screen(160, "3"), Screen(120, "3"), 0.05f},
                       Change{"TextChanges", Screen(160, "3"), Screen(160, "12"), 0.10f},
                       Change{"ShapeGoes", Screen(160, "3"), Screen(160, "3", false), 0.05f},
+                      Change{"LastShapeGoes", Marked(Screen(160, "3")), Screen(160, "3"), 0.05f},
+                      Change{"ShapeComesLast", Screen(160, "3"), Marked(Screen(160, "3")), 0.05f},
                       Change{"ClipMoves", Screen(160, "3"), Screen(160, "3", true, 170), 0.15f},
                       Change{"UnderAnOpaqueCover", Covered(Screen(160, "3"), "7"), Covered(Screen(120, "3"), "8"), 0.15f},
                       Change{"BesideACoverInAClip", Covered(Screen(160, "3"), "7", true),
