@@ -2,8 +2,9 @@
 """Hot-update cases of bench/run with the real game: `quizbolt --headless --hot-update` from
 process start to its "MainMenu Show" line, with N changed bundles of 11 KiB waiting on nginx,
 beside wget -i (one connection), xargs -P8 curl and aria2c -j16 fetching the same files. Then
-the same through a proxy of this script's own that adds about 30 ms of round trip, beside the
-floor of round trips (bundles / connections x round trip) plus bytes over the link's bandwidth.
+the same through bench/delay_proxy, the bench's own proxy, which holds every chunk 15 ms each
+way (a 30 ms round trip however many connections are busy), beside the floor of round trips
+(bundles / connections x round trip) plus bytes over the link's bandwidth.
 
 Every run of every side starts from the same state, a `sync` before it; the sides take turns
 run after run (ABCD ABCD ...), so drift on a shared machine spreads over all of them; after its
@@ -17,7 +18,6 @@ file names it, installs the manifest, and starts the game (window-less) around a
 
 Prints one line per comparison: ROW<TAB>case<TAB>ours ms<TAB>peer<TAB>peer ms<TAB>target ratio
 """
-import asyncio
 import hashlib
 import json
 import os
@@ -30,7 +30,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 build = os.path.abspath(sys.argv[1])
@@ -100,51 +99,24 @@ def wait_for_port(port):
 
 
 class DelayProxy:
-    """A TCP proxy that holds every chunk DELAY seconds in each direction, on its own thread."""
+    """bench/delay_proxy, a TCP proxy that holds every chunk DELAY seconds in each direction
+    with threads of its own for each connection, so the round trip stays the same however many
+    connections are busy."""
 
     def __init__(self, upstream):
-        self.upstream = upstream
-        self.port = free_port()
-        self.loop = asyncio.new_event_loop()
-        threading.Thread(target=self.loop.run_forever, daemon=True).start()
-        self.server = asyncio.run_coroutine_threadsafe(self._start(), self.loop).result()
-        wait_for_port(self.port)
-
-    async def _start(self):
-        return await asyncio.start_server(self._client, "127.0.0.1", self.port, backlog=512)
-
-    async def _client(self, reader, writer):
-        try:
-            up_reader, up_writer = await asyncio.open_connection("127.0.0.1", self.upstream)
-        except OSError:
-            writer.close()
-            return
-        await asyncio.gather(self._pipe(reader, up_writer), self._pipe(up_reader, writer), return_exceptions=True)
-
-    async def _pipe(self, reader, writer):
-        queue = asyncio.Queue()
-
-        async def deliver():
-            while True:
-                due, data = await queue.get()
-                if data is None:
-                    break
-                await asyncio.sleep(max(0.0, due - time.monotonic()))
-                writer.write(data)
-                await writer.drain()
-            writer.close()
-
-        sender = asyncio.ensure_future(deliver())
-        try:
-            while data := await reader.read(1 << 16):
-                queue.put_nowait((time.monotonic() + DELAY, data))
-        finally:
-            queue.put_nowait((0, None))
-            await sender
+        self.process = subprocess.Popen([os.path.join(build, "bench/delay_proxy"), str(upstream),
+                                         str(round(DELAY * 1000))], stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        if not line.strip().isdigit():
+            self.process.kill()
+            self.process.wait()
+            raise RuntimeError("bench/delay_proxy did not start")
+        self.port = int(line)
 
     def stop(self):
-        self.loop.call_soon_threadsafe(self.server.close)
-        self.loop.call_soon_threadsafe(self.loop.stop)
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 def bench_content(count, version, changed=None):
