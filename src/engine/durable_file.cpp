@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <semaphore>
 
 namespace engine {
 
@@ -20,12 +21,35 @@ int SyncDescriptor(int fd) {
     return 0;
 }
 
+// Creating a name takes its folder's lock in the kernel, and a rename across folders the file
+// system's one rename lock; waiters there spin on the CPU, and eight writers at once spent most
+// of their time spinning. Two at a time go in (one holding the lock, one ready to take it over,
+// which keeps the hand-over fast); the rest sleep here.
+class Turn {
+public:
+    Turn() { Slots().acquire(); }
+    ~Turn() { Slots().release(); }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    static std::counting_semaphore<>& Slots() {
+        static std::counting_semaphore<> slots(2);
+        return slots;
+    }
+};
+
 class PosixFiles final : public DurableFiles {
 public:
     int Open(const std::string& path, Mode mode, int* handle) override {
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-        int fd = ::open(path.c_str(), flags, 0644);
-        if (fd < 0) return Errno();
+        int fd = -1, code = 0;
+        {
+            Turn turn;
+            fd = ::open(path.c_str(), flags, 0644);
+            if (fd < 0) code = Errno();
+        }
+        if (fd < 0) return code;
         *handle = fd;
         return 0;
     }
@@ -67,9 +91,11 @@ public:
         return result == EINVAL ? 0 : result;
     }
     int Rename(const std::string& from, const std::string& to) override {
+        Turn turn;
         return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
     }
     int Link(const std::string& from, const std::string& to) override {
+        Turn turn;
         return ::link(from.c_str(), to.c_str()) == 0 ? 0 : Errno();
     }
     int Remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : Errno(); }
