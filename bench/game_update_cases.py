@@ -4,7 +4,9 @@ process start to its "MainMenu Show" line, with N changed bundles of 11 KiB wait
 beside wget -i (one connection), xargs -P8 curl and aria2c -j16 fetching the same files. Then
 the same through bench/delay_proxy, the bench's own proxy, which holds every chunk 15 ms each
 way (a 30 ms round trip however many connections are busy), beside the floor of round trips
-(bundles / connections x round trip) plus bytes over the link's bandwidth.
+(bundles / connections x round trip) plus bytes over the link's bandwidth, both measured
+through the link as a client meets them (a request's round trip comes to a little over the
+30 ms that the proxy holds).
 
 Every run of every side starts from the same state, a `sync` before it; the sides take turns
 run after run (ABCD ABCD ...), so drift on a shared machine spreads over all of them; after its
@@ -258,6 +260,20 @@ def bandwidth(base, served):
     return (32 << 20) / best
 
 
+def round_trip(base, served):
+    """Seconds of one request and its answer through the link with nothing else on it: one curl
+    fetching a tiny file 51 times over one kept-alive connection, less the same with one fetch
+    (its start and connect), over the 50 more; the fastest of three."""
+    tiny = os.path.join(served, "rtt.txt")
+    with open(tiny, "w") as f:
+        f.write("1\n")
+    url = f"{base}/rtt.txt"
+    best = min(timed("curl -s " + " ".join([url] * 51) + " > /dev/null") - timed(f"curl -s {url} > /dev/null")
+               for _ in range(3))
+    os.remove(tiny)
+    return best / 50
+
+
 def loopback_and_slow_link(link_only):
     one = None
     for count in (1000,) if link_only else (1000, 5000, 10000):
@@ -280,11 +296,13 @@ def loopback_and_slow_link(link_only):
                 try:
                     slow = f"http://127.0.0.1:{proxy.port}"
                     rate = bandwidth(slow, served)
+                    trip = round_trip(slow, served)
+                    print(f"round trip of the link: {trip * 1000:.2f} ms (nominal {2 * DELAY * 1000:.0f})", file=sys.stderr)
                     for n in (300, 1000):
                         stale = {f"bench/b{i}.ab": expected[f"bench/b{i}.ab"] for i in range(n)}
                         part = installed_state(count, n)
                         t = compare(stale, slow, f"30 ms link, {n} bundles", PEERS[1:], part)
-                        floor = n / CONNECTIONS * 2 * DELAY + n * BUNDLE_BYTES / rate
+                        floor = n / CONNECTIONS * trip + n * BUNDLE_BYTES / rate
                         print(f"floor of {n} over the link ({rate / 1e6:.0f} MB/s): {floor * 1000:.0f} ms", file=sys.stderr)
                         case = f"real game, {n:,} bundles, 30 ms link"
                         row(case, t["ours"], "xargs -P8 curl", t["xargs -P8 curl"], 0.5)

@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 from process_timing import time_to_line
 
@@ -28,6 +29,7 @@ game = os.path.abspath(os.path.join(build, "src/app/quizbolt"))
 loop = os.path.abspath(os.path.join(build, "bench/sdl_loop"))
 WIDTH, HEIGHT, FPS = 1080, 1920, 60
 WARMUP, FRAMES = 60, 300  # frames before counting, and counted
+SETTLE = 0.5  # seconds before each timed start
 
 
 def thread_cpu(pid):
@@ -90,8 +92,12 @@ def window_start():
     """Medians of the game's start to the main menu in a window and of the same-path floor."""
     ours, floor = [], []
     for _ in range(runs):
+        # Each start finds the machine settled: the X server and the kernel have done with the
+        # run before (back to back, the start after a game's exit ran 5 to 15 ms slower).
+        time.sleep(SETTLE)
         with tempfile.TemporaryDirectory() as data:
             ours.append(time_to_line([game, "--data-dir", data, "--ads", "complete"], "MainMenu Show"))
+        time.sleep(SETTLE)
         floor.append(time_to_line([os.path.abspath(os.path.join(build, "bench/sdl_floor")), "surface"], "floor ready"))
     return statistics.median(ours), statistics.median(floor)
 
