@@ -66,19 +66,20 @@ void RetainedCanvas::Record(Command command, std::string_view text) {
             ++recorded_;
             return;
         }
-        frame_.assign(last_.begin(), last_.begin() + static_cast<std::ptrdiff_t>(recorded_));
-        parted_ = true;
+        Part();
     }
     frame_.push_back(std::move(command));
     frame_.back().text.assign(text);
     ++recorded_;
 }
 
+void RetainedCanvas::Part() {
+    frame_.assign(last_.begin(), last_.begin() + static_cast<std::ptrdiff_t>(recorded_));
+    parted_ = true;
+}
+
 std::vector<RetainedCanvas::Command>& RetainedCanvas::Current() {
-    if (!parted_ && recorded_ < last_.size()) {  // the frame ended early: its commands are last_'s head
-        frame_.assign(last_.begin(), last_.begin() + static_cast<std::ptrdiff_t>(recorded_));
-        parted_ = true;
-    }
+    if (!parted_ && recorded_ < last_.size()) Part();  // the frame ended early: its commands are last_'s head
     return parted_ ? frame_ : last_;
 }
 

@@ -56,6 +56,9 @@ private:
     // A frame is compared with the last as it is recorded, and copied only from where they part:
     // a still frame writes and allocates nothing.
     void Record(Command command, std::string_view text = {});
+    // This frame leaves the last one's course: its commands so far (the last one's head) are
+    // copied, and the rest recorded after them.
+    void Part();
     // The frame just recorded: the last one itself when the two never parted.
     std::vector<Command>& Current();
     // A text is placed only when its bounds are asked for: a still frame asks for none.

@@ -307,8 +307,7 @@ Routine HotUpdate::CheckVersionFile(std::function<void()> UpdateData) {
 Routine HotUpdate::ListEveryRemoteBundle() {
     Log::Info("读取资源列表失败，localFilePath 不存在！");
     std::shared_ptr<WebRequest> remote = TakeVersionFetch();
-    engine::Wait answered = Wait::Until([remote] { return remote->isDone(); });
-    co_await answered;
+    co_await remote->Send();  // already sent: waits for its answer
     Log::Info("获取最新的Manifest 完成");
     if (Failed(*remote)) {
         Log::Info("获取最新的Manifest失败！或者没有文件需要更新");
@@ -339,8 +338,7 @@ Routine HotUpdate::CompareVersionFiles() {
     }
     const std::string remoteUrl = Paths().FileNetFolder() + versionFile;
     std::shared_ptr<WebRequest> remote = TakeVersionFetch();
-    engine::Wait answered = Wait::Until([remote] { return remote->isDone(); });
-    co_await answered;
+    co_await remote->Send();  // already sent: waits for its answer
     Log::Info("获取最新的Manifest " + remoteUrl);
     if (Failed(*remote)) {
         Log::Info("获取最新的Manifest失败！");
