@@ -38,7 +38,7 @@ public:
     Fonts& operator=(const Fonts&) = delete;
     bool usable() { return Faces().usable(); }
     // Looks the faces up and opens them on a thread of their own while the caller goes on (a
-    // window's start, whose SDL start takes longer); the first use waits for it.
+    // window opening and showing its first frame); the first use waits for it.
     void Preload();
 
     // The face for text of that size: the bold face, or the regular one, good until the next

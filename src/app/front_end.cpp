@@ -53,8 +53,9 @@ struct SdlSession {
 
 class FrameLoop {
 public:
-    FrameLoop(const engine::LaunchOptions& o, engine::World& world, Display& display)
-        : options_(o), world_(world), display_(display), away_(world), control_(std::cout),
+    // windowFonts: a window's, looked for while its first frame shows (that frame draws no text).
+    FrameLoop(const engine::LaunchOptions& o, engine::World& world, Display& display, Fonts* windowFonts)
+        : options_(o), world_(world), display_(display), windowFonts_(windowFonts), away_(world), control_(std::cout),
           dt_(o.headless ? o.dt : 1.0 / 60) {
         world_.AddFrameHook(engine::FramePhase::Draw, [this] {
             if (engine::Canvas* c = world_.canvas()) c->Clear(kBackground);
@@ -108,6 +109,7 @@ public:
             bool last = frames >= 0 && done + 1 == frames;
             auto started = std::chrono::steady_clock::now();
             RunFrame(last && !options_.screenshot.empty());
+            if (done == 0 && windowFonts_ && !windowFonts_->usable()) return 1;  // a window always shows text
             ++done;
             if (pending_ > 0 && --pending_ == 0) control_.Reply("ok frames " + std::to_string(asked_));
             bool waiting = wait_.has_value();
@@ -219,6 +221,7 @@ private:
     const engine::LaunchOptions& options_;
     engine::World& world_;
     Display& display_;
+    Fonts* windowFonts_;
     AwayPause away_;
     ControlChannel control_;
     double dt_;
@@ -281,13 +284,14 @@ int Main(int argc, char** argv) {
 
     SdlSession sdl;
     Fonts fonts;
-    if (!o.headless) fonts.Preload();  // beside SDL's start
     std::string sdlError;
     if (!o.headless && !sdl_session::Start(true, sdlError)) {
         engine::Log::Error("SDL cannot start: " + sdlError);
         return 1;
     }
-    if (!o.headless && !fonts.usable()) return 1;  // a window always shows text
+    // After SDL's start, not beside it: once a second thread exists every stdio read takes a
+    // lock, and SDL's input method reads its compose table a character at a time.
+    if (!o.headless) fonts.Preload();
     std::unique_ptr<Display> display = OpenDisplay(o.headless ? "offscreen" : "window", o.width, o.height, fonts, o.sizeGiven);
     if (!display) return 1;
 
@@ -307,7 +311,7 @@ int Main(int argc, char** argv) {
             LaunchGame();
         }
         if (code == 0) {
-            FrameLoop loop(o, world, *display);
+            FrameLoop loop(o, world, *display, o.headless ? nullptr : &fonts);
             code = loop.Run();
         }
         engine::PlayerPrefs::Save();

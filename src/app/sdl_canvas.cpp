@@ -15,7 +15,8 @@ namespace app {
 namespace {
 
 constexpr size_t kMaxTexts = 600;
-constexpr size_t kMaxRings = 96;
+constexpr size_t kMaxRings = 256;
+constexpr size_t kMaxRingPixels = 4 << 20;  // 16 MiB
 
 SDL_Rect Snap(const engine::Rect& r) {
     int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
@@ -23,7 +24,11 @@ SDL_Rect Snap(const engine::Rect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-void SetColor(SDL_Renderer* r, engine::Color c) { SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a); }
+// An opaque fill is written, not blended: the same pixels, several times faster.
+void SetColor(SDL_Renderer* r, engine::Color c) {
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
 
 void Tint(SDL_Texture* t, engine::Color c) {
     SDL_SetTextureColorMod(t, c.r, c.g, c.b);
@@ -48,9 +53,7 @@ float Coverage(float px, float py, float c, float outer, float inner) {
 
 }  // namespace
 
-SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-}
+SdlCanvas::SdlCanvas(SDL_Renderer* renderer, Fonts& fonts) : renderer_(renderer), fonts_(fonts) {}
 
 SdlCanvas::~SdlCanvas() {
     for (auto& [k, t] : rings_) SDL_DestroyTexture(t);
@@ -84,41 +87,48 @@ void SdlCanvas::FillRect(const engine::Rect& r, engine::Color color) {
     SDL_RenderFillRect(renderer_, &s);
 }
 
-SDL_Texture* SdlCanvas::Ring(int radius, int thickness) {
-    auto key = std::make_pair(radius, thickness);
+SDL_Texture* SdlCanvas::Ring(int radius, int thickness, engine::Color color) {
+    const RingKey key{radius, thickness, color.r, color.g, color.b, color.a};
     if (auto it = rings_.find(key); it != rings_.end()) return it->second;
-    if (rings_.size() >= kMaxRings) {  // animated shapes pass through many sizes
+    const std::size_t size = static_cast<std::size_t>(radius) * 2;
+    // Animated shapes pass through many sizes and colours.
+    if (rings_.size() >= kMaxRings || ringPixels_ + size * size > kMaxRingPixels) {
         for (auto& [k, t] : rings_) SDL_DestroyTexture(t);
         rings_.clear();
+        ringPixels_ = 0;
     }
-    int size = radius * 2;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return nullptr;
+    // The colour is in the pixels: a blend without colour or alpha modulation takes SDL's fast
+    // path, several times faster for a large disc.
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, radius * 2, radius * 2);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        if (t) SDL_DestroyTexture(t);
+        return nullptr;
+    }
     float outer = static_cast<float>(radius), inner = thickness > 0 ? std::max(0.0f, outer - thickness) : 0.0f;
-    auto* px = static_cast<Uint32*>(s->pixels);
-    const int stride = s->pitch / 4;
-    const Uint32 white = SDL_MapRGBA(s->format, 255, 255, 255, 0);
-    const int alphaShift = s->format->Ashift;
+    auto* px = static_cast<Uint32*>(pixels);
+    const std::size_t stride = static_cast<std::size_t>(pitch) / 4;
+    const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
     // One quarter is worked out and mirrored: the samples of a pixel and of its mirror image are
     // the same distances from the centre.
-    for (int y = 0; y < radius; ++y)
-        for (int x = 0; x < radius; ++x) {
+    for (std::size_t y = 0; y < size / 2; ++y)
+        for (std::size_t x = 0; x < size / 2; ++x) {
             const float c = Coverage(float(x), float(y), outer, outer, inner);
-            const Uint32 a = c >= 1 ? 255 : c <= 0 ? 0 : static_cast<Uint32>(std::lround(255 * c));
-            const Uint32 pixel = white | (a << alphaShift);
-            const int top = y * stride, bottom = (size - 1 - y) * stride;
+            const Uint32 a = c >= 1 ? color.a : c <= 0 ? 0 : static_cast<Uint32>(std::lround(color.a * c));
+            const Uint32 pixel = (a << 24) | rgb;
+            const std::size_t top = y * stride, bottom = (size - 1 - y) * stride;
             px[top + x] = px[top + size - 1 - x] = px[bottom + x] = px[bottom + size - 1 - x] = pixel;
         }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_UnlockTexture(t);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     rings_[key] = t;
+    ringPixels_ += size * size;
     return t;
 }
 
-void SdlCanvas::Corners(const SDL_Rect& r, int rad, SDL_Texture* ring, engine::Color color) {
+void SdlCanvas::Corners(const SDL_Rect& r, int rad, SDL_Texture* ring) {
     if (!ring) return;
-    Tint(ring, color);
     const SDL_Rect src[4] = {{0, 0, rad, rad}, {rad, 0, rad, rad}, {0, rad, rad, rad}, {rad, rad, rad, rad}};
     const SDL_Rect dst[4] = {{r.x, r.y, rad, rad},
                              {r.x + r.w - rad, r.y, rad, rad},
@@ -132,7 +142,7 @@ void SdlCanvas::FillRoundedRect(const engine::Rect& r, float radius, engine::Col
     if (s.w <= 0 || s.h <= 0 || !color.a) return;
     int rad = std::min(static_cast<int>(std::lround(radius)), std::min(s.w, s.h) / 2);
     if (rad <= 0) return FillRect(r, color);
-    Corners(s, rad, Ring(rad, 0), color);
+    Corners(s, rad, Ring(rad, 0, color));
     SetColor(renderer_, color);
     SDL_Rect mid{s.x + rad, s.y, s.w - 2 * rad, s.h};
     SDL_Rect left{s.x, s.y + rad, rad, s.h - 2 * rad};
@@ -146,7 +156,7 @@ void SdlCanvas::StrokeRoundedRect(const engine::Rect& r, float radius, float thi
     int t = std::max(1, static_cast<int>(std::lround(thickness)));
     if (s.w <= 0 || s.h <= 0 || !color.a) return;
     int rad = std::min(static_cast<int>(std::lround(radius)), std::min(s.w, s.h) / 2);
-    if (rad > 0) Corners(s, rad, Ring(rad, t), color);
+    if (rad > 0) Corners(s, rad, Ring(rad, t, color));
     SetColor(renderer_, color);
     int e = std::max(rad, 0);
     SDL_Rect edges[4] = {{s.x + e, s.y, s.w - 2 * e, t},
@@ -164,9 +174,8 @@ void SdlCanvas::StrokeRoundedRect(const engine::Rect& r, float radius, float thi
 void SdlCanvas::FillCircle(glm::vec2 c, float radius, engine::Color color) {
     int rad = static_cast<int>(std::lround(radius));
     if (rad <= 0 || !color.a) return;
-    SDL_Texture* disc = Ring(rad, 0);
+    SDL_Texture* disc = Ring(rad, 0, color);
     if (!disc) return;
-    Tint(disc, color);
     SDL_Rect dst{static_cast<int>(std::lround(c.x)) - rad, static_cast<int>(std::lround(c.y)) - rad, 2 * rad, 2 * rad};
     SDL_RenderCopy(renderer_, disc, nullptr, &dst);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // engine::Canvas on an SDL renderer (the window's, or a software one on an off-screen surface).
-// Round shapes come from anti-aliased disc and ring textures cached per radius; text is drawn
+// Round shapes come from anti-aliased disc and ring textures cached per radius and colour; text is drawn
 // with SDL2_ttf and cached per string and size.
 #include <SDL2/SDL.h>
 
@@ -79,8 +79,9 @@ private:
         std::weak_ptr<void> handle;
         SDL_Texture* texture;
     };
-    SDL_Texture* Ring(int radius, int thickness);  // thickness 0: a full disc
-    void Corners(const SDL_Rect& r, int radius, SDL_Texture* ring, engine::Color color);
+    // A disc or ring of one colour (thickness 0: a full disc).
+    SDL_Texture* Ring(int radius, int thickness, engine::Color color);
+    void Corners(const SDL_Rect& r, int radius, SDL_Texture* ring);
     const TextTexture* Text(const TextKey& key);
     // The rendered text and where it goes in its box; null when there is nothing to draw.
     const TextTexture* Placed(std::string_view utf8, const engine::Rect& box, const engine::TextStyle& style,
@@ -88,7 +89,13 @@ private:
 
     SDL_Renderer* renderer_;
     Fonts& fonts_;
-    std::map<std::pair<int, int>, SDL_Texture*> rings_;
+    struct RingKey {
+        int radius, thickness;
+        Uint8 r, g, b, a;
+        auto operator<=>(const RingKey&) const = default;
+    };
+    std::map<RingKey, SDL_Texture*> rings_;
+    std::size_t ringPixels_ = 0;
     std::unordered_map<TextKey, TextTexture, TextHash, TextEqual> texts_;
     // Sizes of one-line texts (wrap 0): a text field measures its text every frame, and
     // shaping it each time was most of a static menu's frame.

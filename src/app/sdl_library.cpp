@@ -85,6 +85,11 @@ QUIZBOLT_FORWARD(sdl, int, SDL_RenderReadPixels,
 QUIZBOLT_FORWARD(sdl, void, SDL_RenderPresent, (SDL_Renderer* renderer), (renderer), )
 QUIZBOLT_FORWARD(sdl, SDL_Texture*, SDL_CreateTextureFromSurface, (SDL_Renderer* renderer, SDL_Surface* surface),
                  (renderer, surface), nullptr)
+QUIZBOLT_FORWARD(sdl, SDL_Texture*, SDL_CreateTexture, (SDL_Renderer* renderer, Uint32 format, int access, int w, int h),
+                 (renderer, format, access, w, h), nullptr)
+QUIZBOLT_FORWARD(sdl, int, SDL_LockTexture, (SDL_Texture* texture, const SDL_Rect* rect, void** pixels, int* pitch),
+                 (texture, rect, pixels, pitch), -1)
+QUIZBOLT_FORWARD(sdl, void, SDL_UnlockTexture, (SDL_Texture* texture), (texture), )
 QUIZBOLT_FORWARD(sdl, void, SDL_DestroyTexture, (SDL_Texture* texture), (texture), )
 QUIZBOLT_FORWARD(sdl, int, SDL_SetTextureBlendMode, (SDL_Texture* texture, SDL_BlendMode mode), (texture, mode), -1)
 QUIZBOLT_FORWARD(sdl, int, SDL_SetTextureAlphaMod, (SDL_Texture* texture, Uint8 alpha), (texture, alpha), -1)

@@ -49,6 +49,23 @@ TEST_F(CanvasTest, CirclesAreRoundAndAntiAliased) {
     EXPECT_TRUE(partial);
 }
 
+TEST_F(CanvasTest, FillsBlendOnlyWhereTheyAreTranslucent) {
+    canvas_->FillRect({0, 0, 200, 200}, engine::Color::Hex(0x0000FF));
+    // Opaque, translucent, opaque again: each fill's own alpha decides, whatever came before.
+    canvas_->FillRect({0, 0, 50, 50}, engine::Color::Hex(0xFF0000));
+    canvas_->FillRect({50, 0, 50, 50}, engine::Color{255, 0, 0, 128});
+    canvas_->FillRect({100, 0, 50, 50}, engine::Color::Hex(0x00FF00));
+    canvas_->FillRoundedRect({150, 0, 50, 50}, 10, engine::Color{255, 0, 0, 128});
+    struct Case { int x, y, r, g, b; };
+    for (const Case& c : {Case{25, 25, 255, 0, 0}, Case{75, 25, 128, 0, 127}, Case{125, 25, 0, 255, 0},
+                          Case{175, 25, 128, 0, 127}}) {
+        SDL_Color p = At(c.x, c.y);
+        EXPECT_NEAR(p.r, c.r, 1) << c.x;
+        EXPECT_NEAR(p.g, c.g, 1) << c.x;
+        EXPECT_NEAR(p.b, c.b, 1) << c.x;
+    }
+}
+
 TEST_F(CanvasTest, ClipsNestAndUnwind) {
     canvas_->PushClip({0, 0, 100, 200});
     canvas_->PushClip({50, 0, 100, 200});  // together: 50..100
