@@ -6,7 +6,9 @@ the same through bench/delay_proxy, the bench's own proxy, which holds every chu
 way (a 30 ms round trip however many connections are busy), beside the floor of round trips
 (bundles / connections x round trip) plus bytes over the link's bandwidth, both measured
 through the link as a client meets them (a request's round trip comes to a little over the
-30 ms that the proxy holds).
+30 ms that the proxy holds). Then the same link in front of nginx over https offering HTTP/2
+(a certificate made for the run, given to every side), where the game's requests share a
+connection and the peers fetch as they do (curl speaks HTTP/2 too, one request after another).
 
 Every run of every side starts from the same state, a `sync` before it; the sides take turns
 run after run (ABCD ABCD ...), so drift on a shared machine spreads over all of them; after its
@@ -43,6 +45,7 @@ env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
 work = tempfile.mkdtemp(prefix="quizbolt-bench-game-")
 BUNDLE_BYTES = 11 * 1024
 CONNECTIONS = 16  # the game's default
+IN_FLIGHT = 8 * CONNECTIONS  # the update's requests at a time
 DELAY = 0.015     # each way
 SERVED = 2        # the version on the server; the installed one is 1
 
@@ -58,14 +61,17 @@ def row(case, ours, peer, peer_seconds, target):
 
 
 class Nginx:
-    """nginx-light on a loopback port of its own: keep-alive without a request cap."""
+    """nginx-light on a loopback port of its own: keep-alive without a request cap; with tls
+    (certificate and key files), https with HTTP/2 offered."""
 
-    def __init__(self, root):
+    def __init__(self, root, tls=None):
         self.prefix = tempfile.mkdtemp(dir=work, prefix="nginx-")
         os.makedirs(os.path.join(self.prefix, "logs"))
         self.port = free_port()
         conf = os.path.join(self.prefix, "nginx.conf")
         p = self.prefix
+        listen = " ssl http2" if tls else ""
+        certificates = f" ssl_certificate {tls[0]}; ssl_certificate_key {tls[1]};" if tls else ""
         with open(conf, "w") as f:
             f.write(f"""daemon off;
 user {pwd.getpwuid(os.geteuid()).pw_name};
@@ -79,7 +85,8 @@ http {{
     uwsgi_temp_path {p}/uwsgi; scgi_temp_path {p}/scgi;
     keepalive_requests 100000;
     sendfile on;
-    server {{ listen 127.0.0.1:{self.port}; root {root}; }}
+    http2_max_requests 100000;
+    server {{ listen 127.0.0.1:{self.port}{listen}; root {root};{certificates} }}
 }}
 """)
         self.process = subprocess.Popen(["nginx", "-p", p, "-c", conf], stderr=subprocess.DEVNULL)
@@ -98,6 +105,15 @@ def wait_for_port(port):
         except OSError:
             time.sleep(0.01)
     raise RuntimeError(f"nothing listens on {port}")
+
+
+def self_signed_certificate():
+    """A fresh key and a certificate for 127.0.0.1 that only this bench trusts."""
+    cert, key = os.path.join(work, "cert.pem"), os.path.join(work, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                    "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key,
+                    "-out", cert], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return cert, key
 
 
 class DelayProxy:
@@ -165,9 +181,9 @@ def check_files(folder, expected, layout):
                 sys.exit(f"bench: {path} is not the server's")
 
 
-def time_to_menu(data, base):
+def time_to_menu(data, base, ca=None):
     command = [game, "--headless", "--data-dir", data, "--ads", "complete", "--hot-update", "--remote-base", base,
-               "--frames", "1000000"]
+               "--frames", "1000000"] + (["--ca-file", ca] if ca else [])
     start = time.monotonic()
     p = subprocess.Popen(command, stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
     seen = None
@@ -207,9 +223,9 @@ def installed_state(count, changed=None):
 PEERS = ["wget -i, one connection", "xargs -P8 curl", "aria2c -j16"]
 
 
-def compare(expected, base, label, sides, template):
+def compare(expected, base, label, sides, template, ca=None):
     """Median seconds of ours and each side over runs, taking turns; expected: name -> MD5 of
-    the bundles to fetch."""
+    the bundles to fetch; ca: the certificate an https base is checked against."""
     names = sorted(expected)
     urls = os.path.join(work, "urls.txt")
     aria = os.path.join(work, "aria.txt")
@@ -220,11 +236,12 @@ def compare(expected, base, label, sides, template):
     data = os.path.join(work, "data")
     peer = os.path.join(work, "peer")
     commands = {
-        PEERS[0]: f"wget -q -nH -x -P {peer} -i {urls}",
+        PEERS[0]: f"wget -q -nH -x -P {peer} -i {urls}" + (f" --ca-certificate={ca}" if ca else ""),
         PEERS[1]: f"xargs -P8 -n {max(1, len(names) // 8)} curl -s -f --create-dirs --output-dir {peer}/b "
-                  f"--remote-name-all < {urls}",
+                  f"--remote-name-all" + (f" --cacert {ca}" if ca else "") + f" < {urls}",
         PEERS[2]: f"aria2c -q -j16 --max-connection-per-server=1 --auto-file-renaming=false --allow-overwrite=true "
-                  f"--file-allocation=none --summary-interval=0 --deferred-input=true -d {peer} -i {aria}",
+                  f"--file-allocation=none --summary-interval=0 --deferred-input=true -d {peer} -i {aria}" +
+                  (f" --ca-certificate={ca}" if ca else ""),
     }
     layouts = {
         PEERS[0]: lambda n: os.path.join(peer, "AssetsResources/Win", n),
@@ -240,7 +257,7 @@ def compare(expected, base, label, sides, template):
                 shutil.copytree(template, data, symlinks=True)
             subprocess.run(["sync"], check=True)
             if side == "ours":
-                times[side].append(time_to_menu(data, base))
+                times[side].append(time_to_menu(data, base, ca))
                 check_files(os.path.join(data, "AssetsResources/Win"), expected, lambda n: n)
             else:
                 times[side].append(timed(commands[side]))
@@ -250,17 +267,17 @@ def compare(expected, base, label, sides, template):
     return result
 
 
-def bandwidth(base, served):
+def bandwidth(base, served, curl="curl -s"):
     """Bytes per second of one connection through the link: one large file, twice, the faster."""
     big = os.path.join(served, "big.bin")
     with open(big, "wb") as f:
         f.write(os.urandom(32 << 20))
-    best = min(timed(f"curl -s -o /dev/null {base}/big.bin") for _ in range(2))
+    best = min(timed(f"{curl} -o /dev/null {base}/big.bin") for _ in range(2))
     os.remove(big)
     return (32 << 20) / best
 
 
-def round_trip(base, served):
+def round_trip(base, served, curl="curl -s"):
     """Seconds of one request and its answer through the link with nothing else on it: one curl
     fetching a tiny file 51 times over one kept-alive connection, less the same with one fetch
     (its start and connect), over the 50 more; the fastest of three."""
@@ -268,10 +285,44 @@ def round_trip(base, served):
     with open(tiny, "w") as f:
         f.write("1\n")
     url = f"{base}/rtt.txt"
-    best = min(timed("curl -s " + " ".join([url] * 51) + " > /dev/null") - timed(f"curl -s {url} > /dev/null")
+    best = min(timed(f"{curl} " + " ".join([url] * 51) + " > /dev/null") - timed(f"{curl} {url} > /dev/null")
                for _ in range(3))
     os.remove(tiny)
     return best / 50
+
+
+def over_link(count, expected, served, upstream, ca=None):
+    """The rows of 300 and 1,000 changed bundles through bench/delay_proxy in front of an nginx
+    port: plain http, or https with HTTP/2 when ca is its certificate. Over HTTP/1.1 the game's
+    requests share its 16 connections; over HTTP/2 they share one, up to the 128 the update keeps
+    in flight."""
+    proxy = DelayProxy(upstream)
+    try:
+        slow = f"{'https' if ca else 'http'}://127.0.0.1:{proxy.port}"
+        curl = "curl -s" + (f" --cacert {ca}" if ca else "")
+        rate = bandwidth(slow, served, curl)
+        trip = round_trip(slow, served, curl)
+        link = "30 ms link, https and HTTP/2" if ca else "30 ms link"
+        print(f"round trip of the {link}: {trip * 1000:.2f} ms (nominal {2 * DELAY * 1000:.0f})", file=sys.stderr)
+        for n in (300, 1000):
+            stale = {f"bench/b{i}.ab": expected[f"bench/b{i}.ab"] for i in range(n)}
+            part = installed_state(count, n)
+            t = compare(stale, slow, f"{link}, {n} bundles", PEERS[1:], part, ca)
+            case = f"real game, {n:,} bundles, {link}"
+            row(case, t["ours"], "xargs -P8 curl", t["xargs -P8 curl"], 0.5)
+            row(case, t["ours"], "aria2c -j16", t["aria2c -j16"], 1.0)
+            # The floor counts connections, which HTTP/2 does not wait on: its rounds are
+            # printed instead.
+            if ca:
+                print(f"{link}, {n} bundles: {t['ours'] / trip:.1f} round trips of the link "
+                      f"({n / IN_FLIGHT:.1f} for the bundles at {IN_FLIGHT} at a time)", file=sys.stderr)
+            else:
+                floor = n / CONNECTIONS * trip + n * BUNDLE_BYTES / rate
+                print(f"floor of {n} over the {link} ({rate / 1e6:.0f} MB/s): {floor * 1000:.0f} ms", file=sys.stderr)
+                row(case, t["ours"], "round trips + bytes floor", floor, 1.1)
+            shutil.rmtree(part)
+    finally:
+        proxy.stop()
 
 
 def loopback_and_slow_link(link_only):
@@ -292,25 +343,13 @@ def loopback_and_slow_link(link_only):
             if count == 10000:
                 row("real game, 10,000 vs 1,000 bundles", t["ours"], "11 x the 1,000 run", 11 * one, 1.0)
             if count == 1000:
-                proxy = DelayProxy(nginx.port)
+                over_link(count, expected, served, nginx.port)
+                cert, key = self_signed_certificate()
+                tls = Nginx(served, (cert, key))
                 try:
-                    slow = f"http://127.0.0.1:{proxy.port}"
-                    rate = bandwidth(slow, served)
-                    trip = round_trip(slow, served)
-                    print(f"round trip of the link: {trip * 1000:.2f} ms (nominal {2 * DELAY * 1000:.0f})", file=sys.stderr)
-                    for n in (300, 1000):
-                        stale = {f"bench/b{i}.ab": expected[f"bench/b{i}.ab"] for i in range(n)}
-                        part = installed_state(count, n)
-                        t = compare(stale, slow, f"30 ms link, {n} bundles", PEERS[1:], part)
-                        floor = n / CONNECTIONS * trip + n * BUNDLE_BYTES / rate
-                        print(f"floor of {n} over the link ({rate / 1e6:.0f} MB/s): {floor * 1000:.0f} ms", file=sys.stderr)
-                        case = f"real game, {n:,} bundles, 30 ms link"
-                        row(case, t["ours"], "xargs -P8 curl", t["xargs -P8 curl"], 0.5)
-                        row(case, t["ours"], "aria2c -j16", t["aria2c -j16"], 1.0)
-                        row(case, t["ours"], "round trips + bytes floor", floor, 1.1)
-                        shutil.rmtree(part)
+                    over_link(count, expected, served, tls.port, cert)
                 finally:
-                    proxy.stop()
+                    tls.stop()
         finally:
             nginx.stop()
         shutil.rmtree(os.path.dirname(served), ignore_errors=True)

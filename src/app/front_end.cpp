@@ -299,6 +299,7 @@ int Main(int argc, char** argv) {
     {
         engine::World world;
         engine::LaunchOptions::Current() = o;
+        if (!o.caFile.empty()) engine::WebRequest::settings().caFile = o.caFile;
         engine::PlayerPrefs::Open(engine::Application::persistentDataPath());
         world.SetScreenSize(o.width, o.height);
         engine::Texts::Use(engine::ChooseLanguage(o.language, [](const char* name) { return std::getenv(name); }));

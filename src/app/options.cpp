@@ -28,7 +28,7 @@ bool ToDouble(const std::string& s, double& out) {
 std::string Usage() {
     return std::string(
                "usage: quizbolt [--headless] [--data-dir DIR] [--resources DIR] [--size WxH] [--fps N] [--dt SECONDS]\n"
-               "                [--hot-update] [--remote-base URL] [--release-key FILE]\n"
+               "                [--hot-update] [--remote-base URL] [--release-key FILE] [--ca-file FILE]\n"
                "                [--ads interactive|complete|skip|fail]\n"
                "                [--control FILE|-] [--screenshot FILE] [--frames N] [--log-file FILE]\n"
                "                [--file-log Error|Assert|Warning|Log|Exception]\n"
@@ -46,6 +46,8 @@ std::string Usage() {
                "  --remote-base URL remote resource server\n"
                "  --release-key FILE the public key (quizbolt-pack keygen) whose signed releases are\n"
                "                    installed, instead of the one the build trusts\n"
+               "  --ca-file FILE    the certificates (PEM) an https server is checked against, instead\n"
+               "                    of the system's\n"
                "  --ads MODE        development rewarded videos: interactive, complete, skip or fail\n"
                "  --control FILE|-  read control commands from a file or standard input\n"
                "  --screenshot FILE write a PNG after the last frame (with --frames) or at quit\n"
@@ -94,6 +96,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--resources") value(o.resources);
         else if (a == "--remote-base") value(o.remoteBase);
         else if (a == "--release-key") value(o.releaseKey);
+        else if (a == "--ca-file") value(o.caFile);
         else if (a == "--control") value(o.control);
         else if (a == "--screenshot") value(o.screenshot);
         else if (a == "--log-file") value(o.logFile);

@@ -24,6 +24,7 @@ struct LaunchOptions {
     bool hotUpdate = false;
     std::string remoteBase;   // empty: the built-in remote base
     std::string releaseKey;   // public key file trusted for releases; empty: the build's key
+    std::string caFile;       // certificates (PEM) trusted for https instead of the system's
     AdsMode ads = AdsMode::Interactive;
     bool adsGiven = false;    // --ads was on the command line
     std::string control;      // "-" for standard input, else a file; empty: none

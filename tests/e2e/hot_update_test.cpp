@@ -99,4 +99,29 @@ TEST(HotUpdate, HeadlessFramesWaitOnSlowDownloads) {
     EXPECT_EQ(g.Quit(), 0);
 }
 
+// Over https the server's certificate is checked: a certificate of the server's own is trusted
+// only when given with --ca-file, and without it the game starts on what it has.
+TEST(HotUpdate, AnHttpsServerIsTrustedOnlyThroughTheCaFileGiven) {
+    testing_support::TempDir root;
+    fs::path served = root / "served";
+    ASSERT_NO_FATAL_FAILURE(e2e::PackShippedContent(served.string()));
+    testing_support::HttpServer server{testing_support::HttpServer::Tls{}};
+    server.routes().set_mount_point("/", served.string());
+    ASSERT_TRUE(server.Start());
+    const std::vector<std::string> update = {"--hot-update", "--remote-base", server.Url("")};
+    struct Case {
+        const char* name;
+        bool trusted;
+    };
+    for (const Case& c : {Case{"untrusted", false}, Case{"trusted", true}}) {
+        std::vector<std::string> args = update;
+        if (c.trusted) args.insert(args.end(), {"--ca-file", server.certificateFile()});
+        fs::path data = root / c.name;
+        e2e::GameProcess g(data.string(), "complete", args);
+        ASSERT_TRUE(e2e::WaitForPage(g, "MainMenu")) << c.name << "\n" << g.log();
+        EXPECT_EQ(fs::exists(data / "AssetsResources/Win/ui/quizbolt.ab"), c.trusted) << c.name << "\n" << g.log();
+        EXPECT_EQ(g.Quit(), 0);
+    }
+}
+
 }  // namespace
