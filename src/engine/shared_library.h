@@ -30,10 +30,19 @@ private:
 
 // Defines the C function NAME of a library's header as a forwarder to LIBRARY's own, resolved on
 // the first call; FAILURE is what it returns when the library cannot be opened.
-#define QUIZBOLT_FORWARD(LIBRARY, RETURNS, NAME, PARAMETERS, ARGUMENTS, FAILURE)              \
-    extern "C" RETURNS NAME PARAMETERS {                                                      \
-        using Function = RETURNS(*) PARAMETERS;                                               \
-        static const Function function = reinterpret_cast<Function>(LIBRARY.Symbol(#NAME)); \
-        if (!function) return FAILURE;                                                        \
-        return function ARGUMENTS;                                                            \
+#define QUIZBOLT_FORWARD(LIBRARY, RETURNS, NAME, PARAMETERS, ARGUMENTS, FAILURE) \
+    QUIZBOLT_FORWARD_WITH(extern "C", LIBRARY, RETURNS, NAME, PARAMETERS, ARGUMENTS, FAILURE)
+// The same, kept out of the executable's exported names, for a library whose header declares no
+// visibility of its own: an executable that also links the library (a test, a tool) would
+// otherwise export the forwarder, and the library's calls to its own functions would run through
+// it.
+#define QUIZBOLT_FORWARD_HIDDEN(LIBRARY, RETURNS, NAME, PARAMETERS, ARGUMENTS, FAILURE)                            \
+    QUIZBOLT_FORWARD_WITH(extern "C" __attribute__((visibility("hidden"))), LIBRARY, RETURNS, NAME, PARAMETERS, \
+                          ARGUMENTS, FAILURE)
+#define QUIZBOLT_FORWARD_WITH(LINKAGE, LIBRARY, RETURNS, NAME, PARAMETERS, ARGUMENTS, FAILURE) \
+    LINKAGE RETURNS NAME PARAMETERS {                                                          \
+        using Function = RETURNS(*) PARAMETERS;                                                \
+        static const Function function = reinterpret_cast<Function>(LIBRARY.Symbol(#NAME));  \
+        if (!function) return FAILURE;                                                         \
+        return function ARGUMENTS;                                                             \
     }

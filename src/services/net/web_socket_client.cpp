@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/web.h"
 #include "engine/world.h"
+#include "services/net/ssl_library.h"
 
 namespace services {
 namespace {
@@ -231,32 +232,51 @@ struct Connection final : WebSocketClient::Impl {
     static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
     using Context = std::conditional_t<kTls, ssl::context, std::monostate>;
 
-    Context context = MakeContext();
-    Stream ws = MakeStream();
+    // Made on the I/O thread as the connection opens: a TLS context opens libssl first.
+    std::optional<Context> context;
+    std::optional<Stream> ws;
     beast::flat_buffer buffer;
     websocket::response_type response;
     Endpoint endpoint;
     std::deque<std::string> outbox;
     bool writing = false;
 
-    static Context MakeContext() {
-        if constexpr (kTls) return ssl::context(ssl::context::tls_client);
-        else return {};
+    // False with the reason in error.
+    bool MakeStream(std::string& error) {
+        if constexpr (kTls) {
+            if (!TlsAvailable()) {
+                error = "TLS is not available (libssl cannot be loaded)";
+                return false;
+            }
+            try {
+                context.emplace(ssl::context::tls_client);
+                ws.emplace(ioc, *context);
+            } catch (const boost::system::system_error& e) {
+                error = std::string("cannot set up TLS: ") + e.what();
+                return false;
+            }
+        } else {
+            ws.emplace(ioc);
+        }
+        return true;
     }
-    Stream MakeStream() {
-        if constexpr (kTls) return Stream(ioc, context);
-        else return Stream(ioc);
+    auto& Tcp() { return beast::get_lowest_layer(*ws); }
+
+    // Ends a connection that cannot go on, before any answer from the server.
+    void Refuse(const std::string& error) {
+        Push(Warned{"WebSocket " + url + ": " + error});
+        Report(WebSocketClient::Error{error, false, 0, {}});
     }
-    auto& Tcp() { return beast::get_lowest_layer(ws); }
 
     void Open(const Endpoint& e) override {
         endpoint = e;
-        ws.read_message_max(WebSocketClient::kMaxMessageBytes);
-        ws.text(true);
+        if (std::string error; !MakeStream(error)) return Refuse(error);
+        ws->read_message_max(WebSocketClient::kMaxMessageBytes);
+        ws->text(true);
         // Our own deadline bounds opening and closing; no pings of our own.
-        ws.set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
+        ws->set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
         // The server's close frame: from here the connection only ends, within the close wait.
-        ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        ws->control_callback([this](websocket::frame_type kind, beast::string_view) {
             if (kind != websocket::frame_type::close || peerClosed || closing) return;
             peerClosed = true;
             State open = State::Open;
@@ -269,13 +289,12 @@ struct Connection final : WebSocketClient::Impl {
                 if (ec) return Fail(ec);
                 if constexpr (kTls) {
                     std::string error;
-                    if (!VerifyServer(context, ws.next_layer().native_handle(), endpoint.host, caFile, error)) {
-                        Push(Warned{"WebSocket " + url + ": " + error});
-                        Report(WebSocketClient::Error{error, false, 0, {}});
+                    if (!VerifyServer(*context, ws->next_layer().native_handle(), endpoint.host, caFile, error)) {
+                        Refuse(error);
                         Abort();
                         return;
                     }
-                    ws.next_layer().async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
+                    ws->next_layer().async_handshake(ssl::stream_base::client, [this](beast::error_code ec) {
                         if (ec) return Fail(ec);
                         Upgrade();
                     });
@@ -289,7 +308,7 @@ struct Connection final : WebSocketClient::Impl {
     void Upgrade() {
         response.result(http::status::unknown);
         std::string host = endpoint.host.find(':') == std::string::npos ? endpoint.host : "[" + endpoint.host + "]";
-        ws.async_handshake(response, host + ":" + endpoint.port, endpoint.target, [this](beast::error_code ec) {
+        ws->async_handshake(response, host + ":" + endpoint.port, endpoint.target, [this](beast::error_code ec) {
             // The answer is kept only when a whole HTTP response came back.
             if (ec) return Fail(ec, response.result_int() != 0 ? &response : nullptr);
             deadline.cancel();
@@ -300,17 +319,17 @@ struct Connection final : WebSocketClient::Impl {
     }
 
     void Read() {
-        ws.async_read(buffer, [this](beast::error_code ec, std::size_t) {
+        ws->async_read(buffer, [this](beast::error_code ec, std::size_t) {
             if (!ec) {
-                if (ws.got_text()) Push(Message{beast::buffers_to_string(buffer.data())});
+                if (ws->got_text()) Push(Message{beast::buffers_to_string(buffer.data())});
                 buffer.consume(buffer.size());
                 return Read();
             }
-            if (ec == websocket::error::closed) return Closes(ws.reason());
+            if (ec == websocket::error::closed) return Closes(ws->reason());
             if (state != State::Closing) return Fail(ec);
             // Closing: a close frame from the server was taken, and the close wait cut the TCP
             // connection it kept; otherwise our own close reports.
-            if (peerClosed && !closing) Closes(ws.reason());
+            if (peerClosed && !closing) Closes(ws->reason());
         });
     }
 
@@ -322,7 +341,7 @@ struct Connection final : WebSocketClient::Impl {
 
     void WriteNext() {
         writing = true;
-        ws.async_write(net::buffer(outbox.front()), [this](beast::error_code ec, std::size_t) {
+        ws->async_write(net::buffer(outbox.front()), [this](beast::error_code ec, std::size_t) {
             writing = false;
             outbox.pop_front();
             if (ec) {
@@ -352,9 +371,9 @@ struct Connection final : WebSocketClient::Impl {
 
     void SendClose() {
         closing = true;
-        ws.async_close(websocket::close_code::normal, [this](beast::error_code ec) {
+        ws->async_close(websocket::close_code::normal, [this](beast::error_code ec) {
             if (state == State::Closed) return;
-            if (!ec || ws.reason().code != websocket::close_code::none) return Closes(ws.reason());
+            if (!ec || ws->reason().code != websocket::close_code::none) return Closes(ws->reason());
             ClosedUnanswered();
         });
     }
@@ -371,7 +390,7 @@ struct Connection final : WebSocketClient::Impl {
     void Abort() override {
         beast::error_code ignored;
         resolver.cancel();
-        Tcp().socket().close(ignored);
+        if (ws) Tcp().socket().close(ignored);
     }
 };
 
