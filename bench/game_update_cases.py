@@ -71,7 +71,9 @@ class Nginx:
         conf = os.path.join(self.prefix, "nginx.conf")
         p = self.prefix
         listen = " ssl http2" if tls else ""
-        certificates = f" ssl_certificate {tls[0]}; ssl_certificate_key {tls[1]};" if tls else ""
+        # TLS 1.3 as servers offer it now (this nginx's default stops at 1.2, a round trip more).
+        certificates = (f" ssl_certificate {tls[0]}; ssl_certificate_key {tls[1]}; ssl_protocols TLSv1.2 TLSv1.3;"
+                        if tls else "")
         with open(conf, "w") as f:
             f.write(f"""daemon off;
 user {pwd.getpwuid(os.geteuid()).pw_name};

@@ -309,6 +309,9 @@ void WebRequest::Start() {
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, std::max(connections, 16L));
     curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+    // As many requests on one HTTP/2 connection as the server allows: past curl's own cap of
+    // 100 it opened another connection, whose handshakes cost more round trips than waiting.
+    curl_multi_setopt(multi, CURLMOPT_MAX_CONCURRENT_STREAMS, 1000L);
     transfer_ = std::make_unique<Transfer>();
     transfer_->owner = this;
     CURL* easy = transfer_->easy = curl_easy_init();
