@@ -12,30 +12,32 @@ engine::SharedLibrary libzip("libzip.so.4");
 
 // An archive that cannot be opened says why through the code it leaves.
 QUIZBOLT_FORWARD_HIDDEN(libzip, zip_t*, zip_open, (const char* path, int flags, int* error), (path, flags, error),
-                           (error && (*error = ZIP_ER_INTERNAL), nullptr))
+                        (error && (*error = ZIP_ER_INTERNAL), nullptr))
 QUIZBOLT_FORWARD_HIDDEN(libzip, zip_t*, zip_open_from_source, (zip_source_t * source, int flags, zip_error_t* error),
-                           (source, flags, error), nullptr)
+                        (source, flags, error), nullptr)
 QUIZBOLT_FORWARD_HIDDEN(libzip, void, zip_discard, (zip_t * archive), (archive), )
 QUIZBOLT_FORWARD_HIDDEN(libzip, const char*, zip_strerror, (zip_t * archive), (archive), "libzip is not available")
 QUIZBOLT_FORWARD_HIDDEN(libzip, zip_int64_t, zip_get_num_entries, (zip_t * archive, zip_flags_t flags), (archive, flags), -1)
 QUIZBOLT_FORWARD_HIDDEN(libzip, const char*, zip_get_name, (zip_t * archive, zip_uint64_t index, zip_flags_t flags),
-                           (archive, index, flags), nullptr)
+                        (archive, index, flags), nullptr)
 QUIZBOLT_FORWARD_HIDDEN(libzip, void, zip_stat_init, (zip_stat_t * stat), (stat), )
-QUIZBOLT_FORWARD_HIDDEN(libzip, int, zip_stat_index, (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_stat_t* stat),
-                           (archive, index, flags, stat), -1)
+QUIZBOLT_FORWARD_HIDDEN(libzip, int, zip_stat_index,
+                        (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_stat_t* stat),
+                        (archive, index, flags, stat), -1)
 QUIZBOLT_FORWARD_HIDDEN(libzip, int, zip_file_get_external_attributes,
-                           (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_uint8_t* system, zip_uint32_t* attributes),
-                           (archive, index, flags, system, attributes), -1)
+                        (zip_t * archive, zip_uint64_t index, zip_flags_t flags, zip_uint8_t* system,
+                         zip_uint32_t* attributes),
+                        (archive, index, flags, system, attributes), -1)
 
 QUIZBOLT_FORWARD_HIDDEN(libzip, zip_file_t*, zip_fopen_index, (zip_t * archive, zip_uint64_t index, zip_flags_t flags),
-                           (archive, index, flags), nullptr)
+                        (archive, index, flags), nullptr)
 QUIZBOLT_FORWARD_HIDDEN(libzip, zip_int64_t, zip_fread, (zip_file_t * file, void* data, zip_uint64_t size), (file, data, size), -1)
 QUIZBOLT_FORWARD_HIDDEN(libzip, int, zip_fclose, (zip_file_t * file), (file), ZIP_ER_INTERNAL)
 QUIZBOLT_FORWARD_HIDDEN(libzip, const char*, zip_file_strerror, (zip_file_t * file), (file), "libzip is not available")
 
 QUIZBOLT_FORWARD_HIDDEN(libzip, zip_source_t*, zip_source_buffer_create,
-                           (const void* data, zip_uint64_t size, int freeIt, zip_error_t* error), (data, size, freeIt, error),
-                           nullptr)
+                        (const void* data, zip_uint64_t size, int freeIt, zip_error_t* error), (data, size, freeIt, error),
+                        nullptr)
 QUIZBOLT_FORWARD_HIDDEN(libzip, void, zip_source_free, (zip_source_t * source), (source), )
 
 QUIZBOLT_FORWARD_HIDDEN(libzip, void, zip_error_init, (zip_error_t * error), (error), )
