@@ -18,12 +18,17 @@ constexpr std::size_t kEchoBuffer = 64 * 1024;
 
 struct LogState {
     std::recursive_mutex mutex;  // a hook may log, add or remove hooks on its own thread
-    // In id order; shared so that a hook that removes itself outlives its own call.
-    std::vector<std::pair<int, std::shared_ptr<const Log::Hook>>> hooks;
+    struct Entry {
+        int id;
+        std::shared_ptr<const Log::Hook> hook;  // shared: a hook that removes itself outlives its own call
+        bool stacks;                            // hands it the stacks of warnings and errors
+    };
+    std::vector<Entry> hooks;  // in id order
     int nextId = 1;
     unsigned changes = 0;  // hooks added or removed, so a walk over them notices
     // Read before the lock is taken: a line logged as either changes may miss the change.
     std::atomic<std::size_t> hookCount{0};
+    std::atomic<std::size_t> stackHookCount{0};
     std::atomic<bool> echo{true};
     std::atomic<Log::ConcurrentHook> concurrent{nullptr};
     std::string pending;
@@ -80,8 +85,10 @@ void Log::Write(LogType type, std::string_view text) {
     static thread_local bool inHook = false;
     const ConcurrentHook concurrent = inHook ? nullptr : s.concurrent.load(std::memory_order_acquire);
     const bool hooked = !inHook && s.hookCount.load(std::memory_order_acquire) > 0;
-    // Made outside the lock: taking a stack costs far more than the rest of a line.
-    std::string stack = (concurrent || hooked) && type != LogType::Info ? StackTrace(1) : std::string();
+    const bool stacked = !inHook && s.stackHookCount.load(std::memory_order_acquire) > 0;
+    // Made outside the lock: taking a stack costs far more than the rest of a line, and only
+    // when someone reads it (symbolising it also waits for a library being opened).
+    std::string stack = (concurrent || stacked) && type != LogType::Info ? StackTrace(1) : std::string();
     if (concurrent) {
         inHook = true;
         concurrent(text, stack, type);
@@ -101,41 +108,46 @@ void Log::Write(LogType type, std::string_view text) {
     // Reused by every message of this thread: a hook's logging returns above before using it.
     static thread_local std::string line;
     line.assign(text);
-    if (!concurrent && !hooked && type != LogType::Info) stack = StackTrace(1);  // a hook came after the look above
+    // A hook that reads stacks came after the look above.
+    if (stack.empty() && type != LogType::Info && s.stackHookCount > 0) stack = StackTrace(1);
+    static const std::string noStack;
     inHook = true;
-    const int last = s.hooks.back().first;  // hooks added while this message is handed out miss it
-    for (std::size_t i = 0; i < s.hooks.size() && s.hooks[i].first <= last;) {
-        const int id = s.hooks[i].first;
-        std::shared_ptr<const Log::Hook> hook = s.hooks[i].second;
+    const int last = s.hooks.back().id;  // hooks added while this message is handed out miss it
+    for (std::size_t i = 0; i < s.hooks.size() && s.hooks[i].id <= last;) {
+        const int id = s.hooks[i].id;
+        std::shared_ptr<const Log::Hook> hook = s.hooks[i].hook;
+        const bool stacks = s.hooks[i].stacks;
         const unsigned changes = s.changes;
-        (*hook)(line, stack, type);
+        (*hook)(line, stacks ? stack : noStack, type);
         if (s.changes == changes) {
             ++i;
             continue;
         }
         // The hook added or removed some: go on after its own id.
         auto next = std::upper_bound(s.hooks.begin(), s.hooks.end(), id,
-                                     [](int a, const auto& entry) { return a < entry.first; });
+                                     [](int a, const auto& entry) { return a < entry.id; });
         i = static_cast<std::size_t>(next - s.hooks.begin());
     }
     inHook = false;
 }
 
-int Log::AddHook(Hook hook) {
+int Log::AddHook(Hook hook, bool stacks) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     int id = s.nextId++;
-    s.hooks.emplace_back(id, std::make_shared<const Log::Hook>(std::move(hook)));
+    s.hooks.push_back({id, std::make_shared<const Log::Hook>(std::move(hook)), stacks});
     ++s.changes;
     s.hookCount = s.hooks.size();
+    if (stacks) ++s.stackHookCount;
     return id;
 }
 
 void Log::RemoveHook(int id) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    auto it = std::find_if(s.hooks.begin(), s.hooks.end(), [id](const auto& entry) { return entry.first == id; });
+    auto it = std::find_if(s.hooks.begin(), s.hooks.end(), [id](const auto& entry) { return entry.id == id; });
     if (it == s.hooks.end()) return;
+    if (it->stacks) --s.stackHookCount;
     s.hooks.erase(it);
     ++s.changes;
     s.hookCount = s.hooks.size();

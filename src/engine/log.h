@@ -29,8 +29,10 @@ public:
     }
     static void Write(LogType type, std::string_view text);
 
-    // Hooks run on the thread that logged, under the log's lock; keep them short.
-    static int AddHook(Hook hook);
+    // Hooks run on the thread that logged, under the log's lock; keep them short. With stacks a
+    // hook is handed the call stack of each warning and error (taken only while one wants it);
+    // otherwise its stack is empty.
+    static int AddHook(Hook hook, bool stacks = false);
     static void RemoveHook(int id);
 
     // A hook that brings its own lock: a plain function, run on the thread that logged before

@@ -48,15 +48,22 @@ void ExpectEveryNumberedLineOnce(const std::multiset<std::string>& seen) {
 TEST_F(LogTest, HookReceivesEveryMessageFromFourThreads) {
     std::mutex mutex;
     std::multiset<std::string> seen;
-    int withStack = 0, infos = 0, warnings = 0, errors = 0;
-    int hook = Log::AddHook([&](const std::string& text, const std::string& stack, LogType type) {
+    int withStack = 0, plainWithStack = 0, infos = 0, warnings = 0, errors = 0;
+    int hook = Log::AddHook(
+        [&](const std::string& text, const std::string& stack, LogType type) {
+            std::lock_guard lock(mutex);
+            seen.insert(text);
+            if (!stack.empty()) ++withStack;
+            (type == LogType::Info ? infos : type == LogType::Warning ? warnings : errors) += 1;
+        },
+        true);
+    int plain = Log::AddHook([&](const std::string&, const std::string& stack, LogType) {
         std::lock_guard lock(mutex);
-        seen.insert(text);
-        if (!stack.empty()) ++withStack;
-        (type == LogType::Info ? infos : type == LogType::Warning ? warnings : errors) += 1;
+        if (!stack.empty()) ++plainWithStack;
     });
     LogFromThreads({LogType::Info, LogType::Warning, LogType::Error});
     Log::RemoveHook(hook);
+    Log::RemoveHook(plain);
     Log::Info("after removal");
 
     ExpectEveryNumberedLineOnce(seen);
@@ -65,6 +72,7 @@ TEST_F(LogTest, HookReceivesEveryMessageFromFourThreads) {
     EXPECT_EQ(warnings, kThreads * 667);
     EXPECT_EQ(errors, kThreads * 666);
     EXPECT_EQ(withStack, warnings + errors) << "warnings and errors carry stack text, info lines none";
+    EXPECT_EQ(plainWithStack, 0) << "a hook that reads no stacks is handed none";
 }
 
 TEST_F(LogTest, HookMayLogAndRemoveItselfWithoutHanging) {
