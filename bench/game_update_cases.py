@@ -304,7 +304,7 @@ def over_link(count, expected, served, upstream, ca=None):
         curl = "curl -s" + (f" --cacert {ca}" if ca else "")
         rate = bandwidth(slow, served, curl)
         trip = round_trip(slow, served, curl)
-        link = "30 ms link, https and HTTP/2" if ca else "30 ms link"
+        link = "30 ms link, HTTP/2" if ca else "30 ms link"
         print(f"round trip of the {link}: {trip * 1000:.2f} ms (nominal {2 * DELAY * 1000:.0f})", file=sys.stderr)
         for n in (300, 1000):
             stale = {f"bench/b{i}.ab": expected[f"bench/b{i}.ab"] for i in range(n)}
