@@ -108,7 +108,10 @@ void HotUpdate::ShowProgress(float fraction) {
 }
 
 void HotUpdate::ShowCheckPercent(long long k, long long n) {
-    ShowStatus(Texts::Format("update.checking_percent", {std::to_string(WholePercent(k, n))}));
+    const long long percent = WholePercent(k, n);
+    if (percent == shownCheckPercent_) return;
+    shownCheckPercent_ = percent;
+    ShowStatus(Texts::Format("update.checking_percent", {std::to_string(percent)}));
 }
 
 void HotUpdate::ShowUpdateView(bool _show) {
@@ -260,6 +263,7 @@ bool HotUpdate::IsNeedExportAssetBundle() {
 void HotUpdate::BeginCheck() {
     Log::Info("正在检查资源......");
     ShowStatus(Texts::Get("update.checking"));
+    shownCheckPercent_ = -1;
     skippedAsDownloaded_.clear();
     manifestOwed_ = FileExists(Paths().ResourceFolder() + updateFilelist);
     DeleteFile(Paths().ResourceFolder() + updateFilelist);
@@ -325,6 +329,7 @@ Routine HotUpdate::ListEveryRemoteBundle() {
         if (helpers::Trim(piece).empty() || Refused(piece, names)) continue;
         ListUnlessDownloaded(first, piece);
     }
+    WriteUpdateList();
     co_await Wait::Seconds(0.5);
 }
 
@@ -378,6 +383,7 @@ Routine HotUpdate::CompareVersionFiles() {
         }
         ShowCheckPercent(++k, total);
     }
+    WriteUpdateList();
     co_await EndCheck();
 }
 
@@ -396,6 +402,7 @@ Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
         } else {
             Log::Info("全部都需要更新 newFilePath:" + std::to_string(remote.DictBundleNamesHashID.size()));
             for (const auto& [name, hash] : remote.DictBundleNamesHashID) ListUnlessDownloaded(name, name);
+            WriteUpdateList();
             co_await Wait::Seconds(0.5);
         }
         Then(UpdateData);
@@ -421,6 +428,7 @@ Routine HotUpdate::CheckResources(std::function<void()> UpdateData) {
             }
             ShowCheckPercent(++k, total);
         }
+        WriteUpdateList();
         co_await EndCheck();
     }
     Then(UpdateData);

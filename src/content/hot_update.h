@@ -106,8 +106,10 @@ private:
     engine::Routine EndCheck();
     // Puts the entry on the update list unless an interrupted run already fetched the bundle.
     void ListUnlessDownloaded(const std::string& name, const std::string& entry);
-    // The checking status with the whole percentage of k in n.
+    // The checking status with the whole percentage of k in n (a thousand bundles are a
+    // thousand calls but a hundred texts).
     void ShowCheckPercent(long long k, long long n);
+    long long shownCheckPercent_ = -1;
 
     // An update list left by an earlier run means that run never installed the server's
     // manifest (killed, or the manifest was refused): this pass fetches it even when every

@@ -71,16 +71,24 @@ void HotUpdateLists::EnsureListFile(const std::string& name) {
 }
 
 void HotUpdateLists::CreateUpdateResourceFileList(const std::string& bundleName) {
-    const std::string path = ListPath(updateFilelist);
-    // A list still open here exists, and so does its folder.
-    if (!updateList_.IsOpenOn(path)) {
+    // A list still open here exists, and so does its folder; one with lines waiting was made
+    // by the first of them.
+    if (listedUpdates_.empty() && !updateList_.IsOpenOn(ListPath(updateFilelist))) {
         std::error_code ec;
         std::string folder = GetDirectoryName(helpers::BuildPath::_Instance().ResourceFolder());
         if (!fs::exists(folder, ec)) fs::create_directories(folder, ec);
         EnsureListFile(updateFilelist);
     }
     engine::Log::Info("需要更新文件：" + bundleName);
-    updateList_.Append(path, helpers::Trim(bundleName));
+    listedUpdates_ += helpers::Trim(bundleName);
+    listedUpdates_ += '\n';
+}
+
+void HotUpdateLists::WriteUpdateList() {
+    if (listedUpdates_.empty()) return;
+    listedUpdates_.pop_back();  // Append ends the text with its own line feed
+    updateList_.Append(ListPath(updateFilelist), listedUpdates_);
+    listedUpdates_.clear();
 }
 
 void HotUpdateLists::UpdateDownloadFileList(const std::string& bundleName) {

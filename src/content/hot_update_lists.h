@@ -46,7 +46,10 @@ public:
     static bool CheckItemInList(const std::string& _value, const VersionIndex& _list);
     static bool CheckItemMD5InList(const std::string& _value, const std::string& _md5, const VersionIndex& _list);
 
+    // Lists the bundle for the update; the lines reach the file at WriteUpdateList, all at
+    // once (a listing writes hundreds; a pass cut short lists again from the start).
     void CreateUpdateResourceFileList(const std::string& bundleName);
+    void WriteUpdateList();
     void UpdateDownloadFileList(const std::string& bundleName);
     bool CheckIsDownload(const std::string& _name);
     void ClearDownLoadfiles();
@@ -65,6 +68,7 @@ private:
     bool downloadedRead_ = false;                 // the list was read this pass
     std::unordered_set<std::string> downloaded_;  // m_DownLoadfiles' trimmed entries and names
     helpers::LineAppender updateList_, downloadList_, versionLines_;
+    std::string listedUpdates_;  // lines of the update list not written yet
     std::unordered_map<std::string, std::size_t> versionIndex_;  // m_VersionData's first entry per name
     std::size_t versionIndexed_ = 0;                             // m_VersionData's size when indexed
 };

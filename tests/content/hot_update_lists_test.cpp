@@ -51,7 +51,13 @@ TEST_F(HotUpdateListsTest, UpdateListOnAFreshInstallation) {
     lists.CreateUpdateResourceFileList("  a.ab|3f2c \t");
     lists.CreateUpdateResourceFileList("b.ab");
     EXPECT_TRUE(lists.isNeedUpdate);
+    // The file is there from the first line; the lines come with the listing's end.
+    EXPECT_EQ(ReadFile(RF() + "updateFilelist.txt"), "");
+    lists.WriteUpdateList();
     EXPECT_EQ(ReadFile(RF() + "updateFilelist.txt"), "a.ab|3f2c\nb.ab\n");
+    lists.CreateUpdateResourceFileList("c.ab");
+    lists.WriteUpdateList();
+    EXPECT_EQ(ReadFile(RF() + "updateFilelist.txt"), "a.ab|3f2c\nb.ab\nc.ab\n");
     EXPECT_EQ(h.log().Count("Create file:" + RF() + "updateFilelist.txt"), 1);
     EXPECT_TRUE(h.log().Contains("需要更新文件：  a.ab|3f2c \t"));
 }
