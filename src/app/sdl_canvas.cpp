@@ -90,7 +90,8 @@ void SdlCanvas::FillRect(const engine::Rect& r, engine::Color color) {
 SDL_Texture* SdlCanvas::Ring(int radius, int thickness, engine::Color color) {
     const RingKey key{radius, thickness, color.r, color.g, color.b, color.a};
     if (auto it = rings_.find(key); it != rings_.end()) return it->second;
-    const std::size_t size = static_cast<std::size_t>(radius) * 2;
+    const int side = radius * 2;
+    const std::size_t size = static_cast<std::size_t>(side);
     // Animated shapes pass through many sizes and colours.
     if (rings_.size() >= kMaxRings || ringPixels_ + size * size > kMaxRingPixels) {
         for (auto& [k, t] : rings_) SDL_DestroyTexture(t);
@@ -99,7 +100,7 @@ SDL_Texture* SdlCanvas::Ring(int radius, int thickness, engine::Color color) {
     }
     // The colour is in the pixels: a blend without colour or alpha modulation takes SDL's fast
     // path, several times faster for a large disc.
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, radius * 2, radius * 2);
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, side, side);
     void* pixels = nullptr;
     int pitch = 0;
     if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {

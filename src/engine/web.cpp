@@ -77,6 +77,13 @@ struct WebPoller {
             static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);  // once per process
             (void)initialised;
             multi = curl_multi_init();
+            if (multi) {
+                curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
+                // As many requests on one HTTP/2 connection as the server allows: past curl's own
+                // cap of 100 it opened another connection, whose handshakes cost more round trips
+                // than waiting.
+                curl_multi_setopt(multi, CURLMOPT_MAX_CONCURRENT_STREAMS, 1000L);
+            }
         }
         return multi;
     }
@@ -308,10 +315,6 @@ void WebRequest::Start() {
     const long connections = std::max(1L, s.connectionsPerHost);
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, std::max(connections, 16L));
-    curl_multi_setopt(multi, CURLMOPT_PIPELINING, static_cast<long>(CURLPIPE_MULTIPLEX));
-    // As many requests on one HTTP/2 connection as the server allows: past curl's own cap of
-    // 100 it opened another connection, whose handshakes cost more round trips than waiting.
-    curl_multi_setopt(multi, CURLMOPT_MAX_CONCURRENT_STREAMS, 1000L);
     transfer_ = std::make_unique<Transfer>();
     transfer_->owner = this;
     CURL* easy = transfer_->easy = curl_easy_init();
