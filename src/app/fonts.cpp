@@ -78,7 +78,7 @@ FontFaces FindCjkFonts() {
 }
 
 Fonts::~Fonts() {
-    if (preload_.joinable()) preload_.join();
+    JoinPreload();
     for (auto& [key, open] : open_) TTF_CloseFont(open.font);
     if (ttfStarted_) TTF_Quit();
 }
@@ -87,6 +87,7 @@ void Fonts::Preload() {
     if (faces_ || preload_.joinable()) return;
     preload_ = std::thread([this] {
         faces_ = FindCjkFonts();
+        found_.count_down();
         if (!faces_->usable()) return;  // said at the first use, on the main thread
         constexpr int kFirstSize = 20;  // any: each use sets its own
         Open(faces_->regular, kFirstSize, 0);
@@ -94,8 +95,12 @@ void Fonts::Preload() {
     });
 }
 
-const FontFaces& Fonts::Faces() {
+void Fonts::JoinPreload() {
     if (preload_.joinable()) preload_.join();
+}
+
+const FontFaces& Fonts::Faces() {
+    if (preload_.joinable()) found_.wait();
     if (!faces_) faces_ = FindCjkFonts();
     if (!faces_->usable() && !missingSaid_) {
         engine::Log::Error(MissingFontMessage());
@@ -139,6 +144,7 @@ TTF_Font* Fonts::Open(const FontFace& face, int pixelSize, int outline) {
 }
 
 TTF_Font* Fonts::Get(int pixelSize, bool bold) {
+    JoinPreload();
     const FontFaces& faces = Faces();
     return Open(bold && !faces.bold.file.empty() ? faces.bold : faces.regular, pixelSize, 0);
 }
@@ -148,6 +154,9 @@ int Fonts::Widening(int pixelSize, bool bold) {
     return std::max(1, (pixelSize + 16) / 32);
 }
 
-TTF_Font* Fonts::Outlined(int pixelSize, int outline) { return Open(Faces().regular, pixelSize, outline); }
+TTF_Font* Fonts::Outlined(int pixelSize, int outline) {
+    JoinPreload();
+    return Open(Faces().regular, pixelSize, outline);
+}
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // The text font: a CJK-capable system font found through fontconfig, opened once and sized for
 // each use, with its family's real bold face where the system has one.
+#include <latch>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,7 +39,8 @@ public:
     Fonts& operator=(const Fonts&) = delete;
     bool usable() { return Faces().usable(); }
     // Looks the faces up and opens them on a thread of their own while the caller goes on (a
-    // window opening and showing its first frame); the first use waits for it.
+    // window showing its first frame). Whether there are faces waits for the look-up only; the
+    // first text waits for the opening too.
     void Preload();
 
     // The face for text of that size: the bold face, or the regular one, good until the next
@@ -54,6 +56,7 @@ public:
 
 private:
     const FontFaces& Faces();
+    void JoinPreload();
     TTF_Font* Open(const FontFace& face, int pixelSize, int outline);
 
     std::optional<FontFaces> faces_;
@@ -67,6 +70,7 @@ private:
     bool ttfStarted_ = false;
     bool failed_ = false;
     bool missingSaid_ = false;
+    std::latch found_{1};  // faces_ is set, once a preload has started
     std::thread preload_;  // touches the members above until joined
 };
 

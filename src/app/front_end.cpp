@@ -289,11 +289,13 @@ int Main(int argc, char** argv) {
         engine::Log::Error("SDL cannot start: " + sdlError);
         return 1;
     }
-    // After SDL's start, not beside it: once a second thread exists every stdio read takes a
-    // lock, and SDL's input method reads its compose table a character at a time.
-    if (!o.headless) fonts.Preload();
     std::unique_ptr<Display> display = OpenDisplay(o.headless ? "offscreen" : "window", o.width, o.height, fonts, o.sizeGiven);
     if (!display) return 1;
+    // Once the window is open, not beside SDL's start or the window's: once a second thread
+    // exists every stdio read takes a lock (SDL's input method reads its compose table a
+    // character at a time), and the look-up's memory mappings hold up the window's first
+    // round trips to the X server.
+    if (!o.headless) fonts.Preload();
 
     int code = 0;
     {

@@ -112,15 +112,46 @@ SDL_Texture* SdlCanvas::Ring(int radius, int thickness, engine::Color color) {
     const std::size_t stride = static_cast<std::size_t>(pitch) / 4;
     const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
     // One quarter is worked out and mirrored: the samples of a pixel and of its mirror image are
-    // the same distances from the centre.
-    for (std::size_t y = 0; y < size / 2; ++y)
-        for (std::size_t x = 0; x < size / 2; ++x) {
-            const float c = Coverage(float(x), float(y), outer, outer, inner);
-            const Uint32 a = c >= 1 ? color.a : c <= 0 ? 0 : static_cast<Uint32>(std::lround(color.a * c));
-            const Uint32 pixel = (a << 24) | rgb;
-            const std::size_t top = y * stride, bottom = (size - 1 - y) * stride;
-            px[top + x] = px[top + size - 1 - x] = px[bottom + x] = px[bottom + size - 1 - x] = pixel;
-        }
+    // the same distances from the centre. In a row of the quarter the distance falls as x grows,
+    // so only pixels near a rim are sampled; the runs between them are wholly in or out.
+    const std::size_t half = size / 2;
+    const Uint32 solid = (Uint32{color.a} << 24) | rgb;
+    for (std::size_t y = 0; y < half; ++y) {
+        const float dy = float(y) + 0.5f - outer;
+        // The first x whose centre is nearer than r, kept a pixel clear of the rim's samples.
+        auto nearerFrom = [&](float r, float margin) -> std::size_t {
+            const float h2 = r > 0 ? r * r - dy * dy : 0;
+            if (h2 <= 0) return half;
+            const float x = outer - 0.5f - std::sqrt(h2) + margin;
+            return static_cast<std::size_t>(std::clamp(std::ceil(x), 0.0f, float(half)));
+        };
+        const std::size_t rimFrom = nearerFrom(outer + 0.75f, -1), solidFrom = nearerFrom(outer - 0.75f, 1);
+        const std::size_t solidTo = std::max(solidFrom, nearerFrom(inner + 0.75f, -1));
+        const std::size_t holeFrom = std::max(solidTo, nearerFrom(inner - 0.75f, 1));
+        Uint32* top = px + y * stride;
+        Uint32* bottom = px + (size - 1 - y) * stride;
+        auto put = [&](std::size_t x, Uint32 pixel) {
+            top[x] = top[size - 1 - x] = bottom[x] = bottom[size - 1 - x] = pixel;
+        };
+        auto sampled = [&](std::size_t from, std::size_t to) {
+            for (std::size_t x = from; x < to; ++x) {
+                const float c = Coverage(float(x), float(y), outer, outer, inner);
+                put(x, c >= 1 ? solid : c <= 0 ? 0 : (static_cast<Uint32>(std::lround(color.a * c)) << 24) | rgb);
+            }
+        };
+        auto run = [&](std::size_t from, std::size_t to, Uint32 pixel) {
+            if (from >= to) return;
+            std::fill(top + from, top + to, pixel);
+            std::fill(top + size - to, top + size - from, pixel);
+            std::fill(bottom + from, bottom + to, pixel);
+            std::fill(bottom + size - to, bottom + size - from, pixel);
+        };
+        run(0, rimFrom, 0);
+        sampled(rimFrom, std::max(rimFrom, solidFrom));
+        run(std::max(rimFrom, solidFrom), solidTo, solid);
+        sampled(std::max(rimFrom, solidTo), holeFrom);
+        run(std::max(rimFrom, holeFrom), half, 0);
+    }
     SDL_UnlockTexture(t);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     rings_[key] = t;

@@ -1,6 +1,8 @@
 // The SDL canvas on an off-screen surface: what lands in the pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
@@ -47,6 +49,36 @@ TEST_F(CanvasTest, CirclesAreRoundAndAntiAliased) {
         partial = g > 0 && g < 255;
     }
     EXPECT_TRUE(partial);
+}
+
+// Discs and rings of several sizes against their geometry: every pixel clear of the rims is
+// wholly in or out, and the coverage adds up to the shape's area.
+TEST_F(CanvasTest, DiscsAndRingsCoverTheirArea) {
+    struct Case { int radius, thickness; };  // thickness 0: a disc
+    for (Case c : {Case{90, 0}, Case{50, 0}, Case{6, 0}, Case{1, 0}, Case{90, 12}, Case{40, 3}, Case{40, 1}, Case{5, 2}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << ", thickness " << c.thickness);
+        canvas_->Clear(engine::Color::Hex(0x000000));
+        const float r = static_cast<float>(c.radius), inner = c.thickness > 0 ? r - c.thickness : 0;
+        if (c.thickness == 0)
+            canvas_->FillCircle({100, 100}, r, engine::Color::Hex(0x00FF00));
+        else
+            canvas_->StrokeRoundedRect({100 - r, 100 - r, 2 * r, 2 * r}, r, static_cast<float>(c.thickness),
+                                       engine::Color::Hex(0x00FF00));
+        double covered = 0;
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Uint8 g = At(x, y).g;
+                covered += g / 255.0;
+                const float d = std::hypot(x + 0.5f - 100, y + 0.5f - 100);
+                const bool out = d > r + 1.5f || (c.thickness > 0 && d < inner - 1.5f);
+                const bool in = d < r - 1.5f && (c.thickness == 0 || d > inner + 1.5f);
+                if ((out && g != 0) || (in && g != 255)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        const double area = 3.14159265 * (r * r - inner * inner);
+        EXPECT_NEAR(covered, area, std::max(2.0, area * 0.01));
+    }
 }
 
 TEST_F(CanvasTest, FillsBlendOnlyWhereTheyAreTranslucent) {
