@@ -23,7 +23,9 @@ public:
     virtual void PumpEvents(engine::World& world) = 0;
     // The canvas for this frame, or null when nothing is drawn.
     virtual engine::Canvas* BeginFrame(bool draw) = 0;
-    virtual void EndFrame() = 0;
+    // nextAtOnce: another frame follows this one at once (the start's own steps), so the display
+    // may leave this one's drawing to it.
+    virtual void EndFrame(bool nextAtOnce) = 0;
     // The last drawn frame as PNG; false and a reason when it cannot be written.
     virtual bool SavePng(const std::string& file, std::string& error) = 0;
     // Seconds since the previous call (the window's measured frame time); the wait for the

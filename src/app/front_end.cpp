@@ -211,7 +211,8 @@ private:
         bool drawing = draw || !options_.headless;
         world_.SetCanvas(display_.BeginFrame(drawing));
         world_.Frame(dt_);
-        display_.EndFrame();
+        const engine::FramePace* pace = world_.Existing<engine::FramePace>();
+        display_.EndFrame(!draw && pace && pace->hurried());
         world_.SetCanvas(nullptr);
         drewLast_ = drawing;
         float& shake = engine::Application::shakeRemaining();

@@ -38,7 +38,7 @@ public:
         return canvas_.get();
     }
 
-    void EndFrame() override {
+    void EndFrame(bool) override {
         if (drawing_ && renderer_) SDL_RenderPresent(renderer_);
     }
 

@@ -219,8 +219,16 @@ public:
         return retained_.get();
     }
 
-    void EndFrame() override {
+    void EndFrame(bool nextAtOnce) override {
         if (!renderer_) return;
+        // Frames that follow each other at once are shown at most once a frame period: a page
+        // the start passes through in a few milliseconds is not flashed. The next frame is
+        // compared with the last one shown, so it draws what this one would have.
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const int fps = engine::Application::targetFrameRate();
+        const Uint64 period = fps > 0 ? SDL_GetPerformanceFrequency() / static_cast<Uint64>(fps) : 0;
+        if (nextAtOnce && !redrawAll_ && !wholePresent_ && now - shown_ < period) return;
+        shown_ = now;
         if (redrawAll_ && shaking_) {  // the strip the displaced picture uncovers
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
@@ -321,6 +329,7 @@ private:
     bool wholePresent_ = true;  // the window system asked for all of it (an expose, a restore)
     bool shaking_ = false;
     Uint64 last_ = 0;
+    Uint64 shown_ = 0;  // when the last frame was drawn
 };
 
 }  // namespace

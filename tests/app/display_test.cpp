@@ -11,6 +11,7 @@
 #include "app/display.h"
 #include "app/dummy_video.h"
 #include "app/fonts.h"
+#include "engine/application.h"
 #include "engine/log.h"
 #include "support/harness.h"
 
@@ -32,7 +33,7 @@ TEST_F(DisplayBackEnds, EachDrawsAFrameItWritesAsPng) {
         ASSERT_TRUE(canvas);
         canvas->Clear(engine::Color::Hex(0x000000));
         canvas->FillRect({8, 8, 16, 16}, engine::Color::Hex(0x00FF00));
-        display->EndFrame();
+        display->EndFrame(false);
         const std::string png = (dir_ / (std::string(backEnd.name) + ".png")).string();
         std::string error;
         ASSERT_TRUE(display->SavePng(png, error)) << error;
@@ -48,6 +49,43 @@ TEST_F(DisplayBackEnds, EachDrawsAFrameItWritesAsPng) {
         EXPECT_EQ(green(40, 40), 0);
         SDL_FreeSurface(rgba);
     }
+}
+
+// The green of the window's last drawn picture at (x, y), read back from its PNG.
+int GreenShown(app::Display& display, const std::string& png, int x, int y) {
+    std::string error;
+    if (!display.SavePng(png, error)) return -1;
+    SDL_Surface* read = IMG_Load_RW(SDL_RWFromFile(png.c_str(), "rb"), 1);
+    SDL_Surface* rgba = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    SDL_FreeSurface(read);
+    if (!rgba) return -1;
+    int green = static_cast<const Uint8*>(rgba->pixels)[y * rgba->pitch + x * 4 + 1];
+    SDL_FreeSurface(rgba);
+    return green;
+}
+
+// Frames that follow each other at once (the start's own steps) are shown at most once a frame
+// period, and what one that was not shown drew is drawn by the next one shown.
+TEST_F(DisplayBackEnds, AWindowShowsFramesThatFollowAtOnceAtMostOnceAFramePeriod) {
+    const int fps = engine::Application::targetFrameRate();
+    engine::Application::SetTargetFrameRate(1);  // a period far longer than the test
+    std::unique_ptr<app::Display> display = app::OpenDisplay("window", 64, 48, fonts_);
+    ASSERT_TRUE(display);
+    const std::string png = (dir_ / "shown.png").string();
+    auto frame = [&](Uint8 green, bool nextAtOnce) {
+        engine::Canvas* canvas = display->BeginFrame(false);
+        ASSERT_TRUE(canvas);
+        canvas->Clear(engine::Color::Hex(0x000000));
+        canvas->FillRect({8, 8, 16, 16}, engine::Color{0, green, 0, 255});
+        display->EndFrame(nextAtOnce);
+    };
+    frame(255, true);  // the first frame is shown
+    EXPECT_EQ(GreenShown(*display, png, 12, 12), 255);
+    frame(100, true);  // within the period: left to the next frame
+    EXPECT_EQ(GreenShown(*display, png, 12, 12), 255);
+    frame(100, false);  // the same drawing, in a frame that is shown
+    EXPECT_EQ(GreenShown(*display, png, 12, 12), 100);
+    engine::Application::SetTargetFrameRate(fps);
 }
 
 TEST_F(DisplayBackEnds, AnUnknownNameOpensNothingAndNamesTheKnownOnes) {
