@@ -543,6 +543,11 @@ Routine HotUpdate::DownloadUpdateList() {
     bool manifestSaved = false;
     engine::RoutineHandle manifest = StartCoroutine(DownloadResource(Paths().ManifestName(), {}, &manifestSaved));
     downloads_.push_back(manifest);
+    // A request for each connection goes out with this frame; the backlog behind them is made
+    // in the next one, while they travel.
+    const std::size_t opening = std::min<std::size_t>(width, static_cast<std::size_t>(std::max(1L, engine::WebRequest::settings().connectionsPerHost)));
+    while (next < opening && next < entries.size()) start(entries[next++]);
+    co_await Wait::NextFrame();
     while (finished < total) {
         while (running.size() < width && next < entries.size()) start(entries[next++]);
         co_await Wait::Until([&] { return std::any_of(running.begin(), running.end(), [](auto& d) { return d->done(); }); });
