@@ -23,9 +23,10 @@ public:
     virtual void PumpEvents(engine::World& world) = 0;
     // The canvas for this frame, or null when nothing is drawn.
     virtual engine::Canvas* BeginFrame(bool draw) = 0;
-    // nextAtOnce: another frame follows this one at once (the start's own steps), so the display
-    // may leave this one's drawing to it.
-    virtual void EndFrame(bool nextAtOnce) = 0;
+    virtual void EndFrame() = 0;
+    // Whether a frame was shown less than a frame period ago and nothing asks for the picture
+    // again (the window system, a new surface): a frame that follows at once may go undrawn.
+    virtual bool RecentlyShown() const = 0;
     // The last drawn frame as PNG; false and a reason when it cannot be written.
     virtual bool SavePng(const std::string& file, std::string& error) = 0;
     // Seconds since the previous call (the window's measured frame time); the wait for the

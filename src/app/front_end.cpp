@@ -118,7 +118,9 @@ public:
             // moment an answer ends, not at the next frame.
             if (!options_.headless) {
                 engine::FramePace* pace = world_.Existing<engine::FramePace>();
-                const bool hurried = pace && pace->TakeHurried();
+                // After an undrawn frame the next follows at once: the step that ended the hurry
+                // (the menu) is shown without waiting for the rate.
+                const bool hurried = (pace && pace->TakeHurried()) || undrawn_;
                 if (!hurried && !audioOpened_) OpenAudio();
                 dt_ = display_.WaitForNextFrame(engine::Application::targetFrameRate(), [hurried](double seconds) {
                     if (hurried)
@@ -208,11 +210,15 @@ private:
 
     void RunFrame(bool draw) {
         display_.PumpEvents(world_);
-        bool drawing = draw || !options_.headless;
+        // The start's own steps follow each other at once: within a frame period of the last
+        // frame shown they go undrawn, so a page the start passes through in a few milliseconds
+        // is not flashed, and the frame drawn next shows what they changed.
+        const engine::FramePace* pace = world_.Existing<engine::FramePace>();
+        undrawn_ = !options_.headless && !draw && pace && pace->hurried() && display_.RecentlyShown();
+        bool drawing = draw || (!options_.headless && !undrawn_);
         world_.SetCanvas(display_.BeginFrame(drawing));
         world_.Frame(dt_);
-        const engine::FramePace* pace = world_.Existing<engine::FramePace>();
-        display_.EndFrame(!draw && pace && pace->hurried());
+        display_.EndFrame();
         world_.SetCanvas(nullptr);
         drewLast_ = drawing;
         float& shake = engine::Application::shakeRemaining();
@@ -236,6 +242,7 @@ private:
     };
     std::optional<Waiting> wait_;  // a wait command running
     bool drewLast_ = false;
+    bool undrawn_ = false;  // the last frame went undrawn
     bool audioOpened_ = false;
 };
 

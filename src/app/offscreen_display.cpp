@@ -38,9 +38,11 @@ public:
         return canvas_.get();
     }
 
-    void EndFrame(bool) override {
+    void EndFrame() override {
         if (drawing_ && renderer_) SDL_RenderPresent(renderer_);
     }
+
+    bool RecentlyShown() const override { return false; }
 
     bool SavePng(const std::string& file, std::string& error) override {
         if (!drawn_) {

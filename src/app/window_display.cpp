@@ -200,8 +200,10 @@ public:
     }
 
     // While the device "vibrates" the picture shakes a little (drawn whole, displaced).
-    engine::Canvas* BeginFrame(bool) override {
-        if (surfaceStale_ && !MakeRenderer()) return nullptr;
+    engine::Canvas* BeginFrame(bool draw) override {
+        drawing_ = false;
+        if (!draw || (surfaceStale_ && !MakeRenderer())) return nullptr;
+        drawing_ = true;
         float shake = engine::Application::shakeRemaining();
         if (shake > 0) {
             int w = 0, h = 0;
@@ -219,16 +221,9 @@ public:
         return retained_.get();
     }
 
-    void EndFrame(bool nextAtOnce) override {
-        if (!renderer_) return;
-        // Frames that follow each other at once are shown at most once a frame period: a page
-        // the start passes through in a few milliseconds is not flashed. The next frame is
-        // compared with the last one shown, so it draws what this one would have.
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const int fps = engine::Application::targetFrameRate();
-        const Uint64 period = fps > 0 ? SDL_GetPerformanceFrequency() / static_cast<Uint64>(fps) : 0;
-        if (nextAtOnce && !redrawAll_ && !wholePresent_ && now - shown_ < period) return;
-        shown_ = now;
+    void EndFrame() override {
+        if (!renderer_ || !drawing_) return;
+        shown_ = SDL_GetPerformanceCounter();
         if (redrawAll_ && shaking_) {  // the strip the displaced picture uncovers
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
@@ -245,6 +240,13 @@ public:
             SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
         }
         wholePresent_ = false;
+    }
+
+    bool RecentlyShown() const override {
+        const int fps = engine::Application::targetFrameRate();
+        const Uint64 period = fps > 0 ? SDL_GetPerformanceFrequency() / static_cast<Uint64>(fps) : 0;
+        return shown_ > 0 && SDL_GetPerformanceCounter() - shown_ < period && !redrawAll_ && !wholePresent_ &&
+               !surfaceStale_ && !shaking_ && engine::Application::shakeRemaining() <= 0;
     }
 
     bool SavePng(const std::string& file, std::string& error) override {
@@ -329,7 +331,8 @@ private:
     bool wholePresent_ = true;  // the window system asked for all of it (an expose, a restore)
     bool shaking_ = false;
     Uint64 last_ = 0;
-    Uint64 shown_ = 0;  // when the last frame was drawn
+    Uint64 shown_ = 0;      // when the last frame was drawn
+    bool drawing_ = false;  // this frame has a canvas
 };
 
 }  // namespace

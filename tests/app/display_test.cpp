@@ -33,7 +33,7 @@ TEST_F(DisplayBackEnds, EachDrawsAFrameItWritesAsPng) {
         ASSERT_TRUE(canvas);
         canvas->Clear(engine::Color::Hex(0x000000));
         canvas->FillRect({8, 8, 16, 16}, engine::Color::Hex(0x00FF00));
-        display->EndFrame(false);
+        display->EndFrame();
         const std::string png = (dir_ / (std::string(backEnd.name) + ".png")).string();
         std::string error;
         ASSERT_TRUE(display->SavePng(png, error)) << error;
@@ -64,27 +64,27 @@ int GreenShown(app::Display& display, const std::string& png, int x, int y) {
     return green;
 }
 
-// Frames that follow each other at once (the start's own steps) are shown at most once a frame
-// period, and what one that was not shown drew is drawn by the next one shown.
-TEST_F(DisplayBackEnds, AWindowShowsFramesThatFollowAtOnceAtMostOnceAFramePeriod) {
+// A window tells whether it showed a frame within the last frame period (frames that follow at
+// once may then go undrawn); a frame begun without drawing has no canvas and changes nothing.
+TEST_F(DisplayBackEnds, AWindowTellsWhetherItShowedAFrameWithinAFramePeriod) {
     const int fps = engine::Application::targetFrameRate();
-    engine::Application::SetTargetFrameRate(1);  // a period far longer than the test
     std::unique_ptr<app::Display> display = app::OpenDisplay("window", 64, 48, fonts_);
     ASSERT_TRUE(display);
     const std::string png = (dir_ / "shown.png").string();
-    auto frame = [&](Uint8 green, bool nextAtOnce) {
-        engine::Canvas* canvas = display->BeginFrame(false);
-        ASSERT_TRUE(canvas);
-        canvas->Clear(engine::Color::Hex(0x000000));
-        canvas->FillRect({8, 8, 16, 16}, engine::Color{0, green, 0, 255});
-        display->EndFrame(nextAtOnce);
-    };
-    frame(255, true);  // the first frame is shown
+    engine::Application::SetTargetFrameRate(1);  // a period far longer than the test
+    EXPECT_FALSE(display->RecentlyShown()) << "nothing shown yet";
+    engine::Canvas* canvas = display->BeginFrame(true);
+    ASSERT_TRUE(canvas);
+    canvas->Clear(engine::Color::Hex(0x000000));
+    canvas->FillRect({8, 8, 16, 16}, engine::Color::Hex(0x00FF00));
+    display->EndFrame();
+    EXPECT_TRUE(display->RecentlyShown());
+    EXPECT_EQ(display->BeginFrame(false), nullptr);
+    display->EndFrame();
     EXPECT_EQ(GreenShown(*display, png, 12, 12), 255);
-    frame(100, true);  // within the period: left to the next frame
-    EXPECT_EQ(GreenShown(*display, png, 12, 12), 255);
-    frame(100, false);  // the same drawing, in a frame that is shown
-    EXPECT_EQ(GreenShown(*display, png, 12, 12), 100);
+    engine::Application::SetTargetFrameRate(1000);
+    SDL_Delay(5);
+    EXPECT_FALSE(display->RecentlyShown()) << "the period is over";
     engine::Application::SetTargetFrameRate(fps);
 }
 
