@@ -24,16 +24,24 @@ TEST(WindowStart, TheBootDoesNotWaitForTheFrameRateAndTheMenuKeepsIt) {
     EXPECT_EQ(game.Quit(), 0);
 }
 
-// The menu opens while the game scene loads behind it: the load's percentage belongs to the
-// start control of a start that waits for the player, and is not drawn over the menu.
-TEST(StartScreen, TheMenuOpensWithoutTheLoadPercentageOverIt) {
+// The menu opens while the game scene loads behind it, and neither the load's percentage (which
+// belongs to the start control of a start that waits for the player) nor the game scene's
+// joystick (shown only while it is dragged) is drawn over it in the frames that follow.
+TEST(StartScreen, TheMenuShowsNothingOfTheScenesLoadingBehindIt) {
+    struct Band { const char* what; int x0, y0, x1, y1, minimum; };  // 540 x 960
+    const Band bands[] = {
+        {"the load's percentage, between the training button and the round buttons", 150, 772, 390, 800, 100},
+        {"the joystick, in the gap between the two best-score panels", 262, 400, 278, 500, 40},
+    };
     testing_support::TempDir data;
     e2e::GameProcess game(data.str(), "complete");
     ASSERT_EQ(game.Do("wait page MainMenu 10"), "ok wait page MainMenu 10") << game.log();
-    const std::string shot = (data / "menu.png").string();
-    ASSERT_EQ(game.Do("screenshot " + shot), "ok screenshot " + shot);
-    // The band between the training button and the round buttons under it (540 x 960).
-    EXPECT_EQ(e2e::LightPixels(shot, 150, 772, 390, 800, 100), 0);
+    for (int frame = 1; frame <= 4; ++frame) {
+        const std::string shot = (data / ("menu" + std::to_string(frame) + ".png")).string();
+        ASSERT_EQ(game.Do("screenshot " + shot), "ok screenshot " + shot);
+        for (const Band& b : bands)
+            EXPECT_EQ(e2e::LightPixels(shot, b.x0, b.y0, b.x1, b.y1, b.minimum), 0) << b.what << ", frame " << frame;
+    }
     EXPECT_EQ(game.Quit(), 0);
 }
 
