@@ -74,6 +74,11 @@ std::string LuaEnv::HostPath() {
     return QUIZBOLT_LUA_HOST_BUILT;
 }
 
+void LuaEnv::Prepare() {
+    std::string error;
+    if (pid_ < 0) Start(error);
+}
+
 bool LuaEnv::Start(std::string& error) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {

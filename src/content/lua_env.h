@@ -37,6 +37,11 @@ public:
     bool DoString(const std::string& text, const std::string& chunkName, const std::string& script,
                   Clock::time_point budgetEnd = Clock::time_point::max());
 
+    // Starts the host now when none lives, so that its own start (an exec and an interpreter)
+    // goes on while the caller prepares the first script. A host that cannot start is named by
+    // that script, as before.
+    void Prepare();
+
     // Chunks the host has run to an answer (its end or an error of the script's), since this
     // environment was made.
     std::size_t chunksRun() const { return chunksRun_; }

@@ -47,6 +47,7 @@ void LuaHotfixMgr::Awake() { engine::InstanceHandle<LuaHotfixMgr>() = this; }
 void LuaHotfixMgr::Init(std::function<void()> _finish) {
     engine::Log::Info("LuaHotfixMgr Init");
     if (!m_luaenv()) m_luaenv() = std::make_unique<LuaEnv>();
+    m_luaenv()->Prepare();  // the host starts while the hotfix bundles load
     m_finised() = std::move(_finish);
     LoadLuaHotFixConfig();
 }

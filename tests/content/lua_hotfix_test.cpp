@@ -276,6 +276,16 @@ TEST_F(LuaSandboxTest, WhatAScriptLogsStaysOneLine) {
     }
 }
 
+// A host started ahead of the first script is the one that runs it.
+TEST_F(LuaSandboxTest, AHostStartedAheadRunsTheFirstScript) {
+    env.Prepare();
+    const pid_t host = env.hostPid();
+    ASSERT_GT(host, 0);
+    ASSERT_TRUE(env.DoString("quizbolt.log('ran')", "chunk", "ahead"));
+    EXPECT_EQ(env.hostPid(), host);
+    EXPECT_TRUE(h.log().Contains("ran"));
+}
+
 // The host is started with none of the game's environment, its keys included.
 TEST_F(LuaSandboxTest, TheHostInheritsNoEnvironment) {
     setenv("QUIZBOLT_AUTH_KEY", "not-for-scripts", 1);
