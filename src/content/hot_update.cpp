@@ -545,8 +545,7 @@ Routine HotUpdate::DownloadUpdateList() {
     downloads_.push_back(manifest);
     // A request for each connection goes out with this frame; the backlog behind them is made
     // in the next one, while they travel.
-    const long connections = std::max(1L, engine::WebRequest::settings().connectionsPerHost);
-    const std::size_t opening = std::min(width, static_cast<std::size_t>(connections));
+    const std::size_t opening = std::min(width, static_cast<std::size_t>(engine::WebRequest::settings().connections()));
     while (next < opening && next < entries.size()) start(entries[next++]);
     co_await Wait::NextFrame();
     while (finished < total) {

@@ -312,7 +312,7 @@ void WebRequest::Start() {
     }
     const WebSettings& s = p.settings;
     CURLM* multi = p.Multi();  // initialises curl before the first handle
-    const long connections = std::max(1L, s.connectionsPerHost);
+    const long connections = s.connections();
     curl_multi_setopt(multi, CURLMOPT_MAX_HOST_CONNECTIONS, connections);
     curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, std::max(connections, 16L));
     transfer_ = std::make_unique<Transfer>();

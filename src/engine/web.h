@@ -44,6 +44,7 @@ struct WebSettings {
     // in curl's queue and go out the moment a connection frees. Over HTTP/2 (offered by an
     // https server) requests share connections.
     long connectionsPerHost = 16;
+    long connections() const { return connectionsPerHost > 0 ? connectionsPerHost : 1; }  // at least one
     std::string caFile;                         // certificates (PEM) trusted instead of the system's
     std::size_t bundleCacheBytes = limits::kBundleCacheBytes;  // the versioned bundle cache on disk
 };
